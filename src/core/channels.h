@@ -1,0 +1,32 @@
+#pragma once
+// The file-channel registry: which numbered channels are connected to a file, and
+// channel 1000, the log that is connected to "fort.1000" by its first record and
+// stays open to the end of the run.
+#include <cstdio>
+#include <set>
+#include <string_view>
+
+namespace koral {
+
+class Channels {
+  public:
+    Channels() = default;
+    Channels(const Channels&) = delete;
+    Channels& operator=(const Channels&) = delete;
+    ~Channels();
+
+    bool is_connected(int channel) const;
+    void connect(int channel);
+    void disconnect(int channel);
+
+    // Appends one record (a line) to channel 1000, opening "fort.1000" in the working
+    // directory at the first record. A failed open or write is a run fault.
+    void write_1000(std::string_view record);
+    void flush_1000();
+
+  private:
+    std::set<int> connected_;
+    std::FILE* log_ = nullptr;
+};
+
+} // namespace koral

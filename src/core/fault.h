@@ -1,0 +1,29 @@
+#pragma once
+// Faults end a run with a message for a person and a documented exit status:
+// 1 for a model file that cannot be used, 2 for a run that cannot go on.
+#include <stdexcept>
+#include <string>
+
+namespace koral {
+
+struct Fault : std::runtime_error {
+    int status;
+    Fault(const std::string& message, int exit_status)
+        : std::runtime_error(message), status(exit_status) {}
+};
+
+// A model file that cannot be read or used as it stands.
+struct InputError : Fault {
+    explicit InputError(const std::string& message) : Fault(message, 1) {}
+};
+
+// A run that cannot go on: an index outside a capacity, a step rejected without
+// end, a state that is no longer a number.
+struct RunFault : Fault {
+    explicit RunFault(const std::string& message) : Fault(message, 2) {}
+};
+
+[[noreturn]] void index_fault(long index, long lower, long upper);
+[[noreturn]] void place_fault(long place, long capacity);
+
+} // namespace koral

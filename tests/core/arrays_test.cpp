@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "core/state.h"
+
+namespace koral {
+
+TEST(CheckedArrays, DeclaredBoundsAndPlaces) {
+    Mat<int, 0, 20, -1, 5> m;
+    m(0, -1) = 7;
+    m(3, 2) = 9;
+    EXPECT_EQ(m.place(1), 7);
+    EXPECT_EQ(m.place((3 + 1) + 21 * (2 + 1)), 9);
+    EXPECT_THROW(m(21, 0), RunFault);
+    EXPECT_THROW(m(0, -2), RunFault);
+    Vec<float, 1, 10> v;
+    EXPECT_THROW(v(0), RunFault);
+    EXPECT_THROW(v(11), RunFault);
+}
+
+TEST(CheckedArrays, PackedViewPlacesElementsByLeadingCount) {
+    Vec<int, 1, 60> t;
+    auto mx = packed(t, 2, 1, 0); // two boxes, columns from 0
+    mx(1, 0) = 3;
+    mx(2, 0) = 3;
+    mx(1, 3) = -2;
+    mx(2, 3) = 1;
+    EXPECT_EQ(t(1), 3);
+    EXPECT_EQ(t(2), 3);
+    EXPECT_EQ(t(7), -2);
+    EXPECT_EQ(t(8), 1);
+    EXPECT_THROW(mx(1, 30), RunFault);
+    EXPECT_THROW(mx(0, 0), RunFault);
+}
+
+TEST(SharedState, StartsZeroExceptGasProperties) {
+    auto s = std::make_unique<State>();
+    EXPECT_EQ(s->NBOX, 0);
+    EXPECT_EQ(s->P1(10), 0.0);
+    EXPECT_EQ(s->TWALL(50, 10), 0.0);
+    EXPECT_EQ(s->MMASS(2), 31.9988f);
+    EXPECT_EQ(s->ZROT(5), 4.0f);
+    EXPECT_EQ(s->CPXE, 20.79f);
+}
+
+} // namespace koral
