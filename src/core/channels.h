@@ -11,8 +11,8 @@ namespace koral {
 class Channels {
   public:
     Channels() = default;
-    Channels(const Channels&) = delete;
-    Channels& operator=(const Channels&) = delete;
+    Channels(const Channels &) = delete;
+    Channels &operator=(const Channels &) = delete;
     ~Channels();
 
     bool is_connected(int channel) const;
@@ -26,7 +26,7 @@ class Channels {
 
   private:
     std::set<int> connected_;
-    std::FILE* log_ = nullptr;
+    std::FILE *log_ = nullptr;
 };
 
 } // namespace koral

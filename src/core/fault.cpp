@@ -8,8 +8,8 @@ void index_fault(long index, long lower, long upper) {
 }
 
 void place_fault(long place, long capacity) {
-    throw RunFault("table element at place " + std::to_string(place) +
-                   " outside its storage of " + std::to_string(capacity) + " places");
+    throw RunFault("table element at place " + std::to_string(place) + " outside its storage of " +
+                   std::to_string(capacity) + " places");
 }
 
 } // namespace koral

@@ -8,19 +8,19 @@ namespace koral {
 
 struct Fault : std::runtime_error {
     int status;
-    Fault(const std::string& message, int exit_status)
+    Fault(const std::string &message, int exit_status)
         : std::runtime_error(message), status(exit_status) {}
 };
 
 // A model file that cannot be read or used as it stands.
 struct InputError : Fault {
-    explicit InputError(const std::string& message) : Fault(message, 1) {}
+    explicit InputError(const std::string &message) : Fault(message, 1) {}
 };
 
 // A run that cannot go on: an index outside a capacity, a step rejected without
 // end, a state that is no longer a number.
 struct RunFault : Fault {
-    explicit RunFault(const std::string& message) : Fault(message, 2) {}
+    explicit RunFault(const std::string &message) : Fault(message, 2) {}
 };
 
 [[noreturn]] void index_fault(long index, long lower, long upper);

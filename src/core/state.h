@@ -47,16 +47,16 @@ struct BOXSTA {
     A1<float, 10> AN_RECH2; // recombiner accounts in whole quanta [kg]
     A1<float, 10> AN_RECO2;
     A1<float, 10> AN_RECV;
-    Mat<float, 1, 10, 1, 4> RODUSTCOMP0;  // dust density at the start of the transport [kg/m3]
-    Mat<float, 1, 10, 1, 4> RODUSTCOMP;   // dust density per box and component [kg/m3]
-    A1<double, 4> SDUSTM;                 // dust injected since time 0 [kg]
-    Mat<double, 1, 10, 1, 4> SDUSTCOMPM;  // per box and component [kg]
-    A1<double, 4> DUSTSEDM;               // dust deposited since time 0 [kg]
+    Mat<float, 1, 10, 1, 4> RODUSTCOMP0; // dust density at the start of the transport [kg/m3]
+    Mat<float, 1, 10, 1, 4> RODUSTCOMP;  // dust density per box and component [kg/m3]
+    A1<double, 4> SDUSTM;                // dust injected since time 0 [kg]
+    Mat<double, 1, 10, 1, 4> SDUSTCOMPM; // per box and component [kg]
+    A1<double, 4> DUSTSEDM;              // dust deposited since time 0 [kg]
     Mat<double, 1, 10, 1, 4> DUSTCOMPSEDM;
-    A1<double, 4> DUSTVM;                 // airborne dust [kg]
+    A1<double, 4> DUSTVM; // airborne dust [kg]
     Mat<double, 1, 10, 1, 4> DUSTCOMPVM;
-    double TIME = 0;                      // model time at the end of the attempt [s]
-    A1<float, 10> ROV0;                   // partial densities and their saved copies [kg/m3]
+    double TIME = 0;    // model time at the end of the attempt [s]
+    A1<float, 10> ROV0; // partial densities and their saved copies [kg/m3]
     A1<float, 10> ROV;
     A1<float, 10> ROH20;
     A1<float, 10> ROH2;
@@ -72,7 +72,7 @@ struct BOXSTA {
     A1<float, 10> ROXE;
     A1<float, 10> RODROP;
     A1<float, 10> ROGAS;
-    A1<float, 40> VEL0;   // junction velocities [m/s]
+    A1<float, 40> VEL0; // junction velocities [m/s]
     A1<float, 40> VEL1;
     A1<float, 40> VELGAS;
     A1<float, 40> VELF;
@@ -104,8 +104,8 @@ struct BOXSTA {
     A1<float, 10> VWAT0;
     A1<float, 10> VWAT1;
     A1<float, 10> VHOLE;
-    Mat<float, 1, 10, 1, 10> TW; // wall surface temperature facing each box and group [K]
-    A1<float, 10> TWOUT;         // wall surface temperature facing each environment box [K]
+    Mat<float, 1, 10, 1, 10> TW;  // wall surface temperature facing each box and group [K]
+    A1<float, 10> TWOUT;          // wall surface temperature facing each environment box [K]
     Mat<float, 1, 10, 0, 6> CFGL; // coefficient rows of transport and energy equations
     Mat<float, 1, 10, 0, 6> CFP;  // coefficient rows of the pressure equations
     float TIMEF = 0;
@@ -140,8 +140,8 @@ struct BOXCOF {
 
 // External sources of every box.
 struct BOXSRC {
-    A1<float, 10> GROV0, GROW0, EGROV0, EGROW0, GROVAR, GRON2, GROO2, TGROAR, GROH2, GROOUT,
-        GROARG, GROKR, GROXE, QHEAT, ESPR0, GSPR0, EWAT0, HWAT0, GWOUT, GCS, GSR, GI, GNULL;
+    A1<float, 10> GROV0, GROW0, EGROV0, EGROW0, GROVAR, GRON2, GROO2, TGROAR, GROH2, GROOUT, GROARG,
+        GROKR, GROXE, QHEAT, ESPR0, GSPR0, EWAT0, HWAT0, GWOUT, GCS, GSR, GI, GNULL;
 };
 
 // Gas-mixture properties, pools and recombiners.
@@ -351,14 +351,30 @@ struct RoutineState {
 // The whole shared state. It derives from every block, so that routines name the
 // members as the model does (s.P1(i), s.NBOX); a block as a whole is reached by
 // converting to it (static_cast<WALGEO&>(s)). Member names are unique across blocks.
-struct State : BOXSTA, BOXCOF, BOXSRC, MIXPRP, BOXGEO, NETCTL, NETMTX, OUTCTL, TWPRNT, EPSBLK,
-               RSTFLG, DMPBUF, WALGEO, WALENV, WALCOF, WALTMP, WALPAR, GASPRP {
+struct State : BOXSTA,
+               BOXCOF,
+               BOXSRC,
+               MIXPRP,
+               BOXGEO,
+               NETCTL,
+               NETMTX,
+               OUTCTL,
+               TWPRNT,
+               EPSBLK,
+               RSTFLG,
+               DMPBUF,
+               WALGEO,
+               WALENV,
+               WALCOF,
+               WALTMP,
+               WALPAR,
+               GASPRP {
     RoutineState memo;
     Channels channels; // the file-channel registry and channel 1000
 
     State() = default;
-    State(const State&) = delete;
-    State& operator=(const State&) = delete;
+    State(const State &) = delete;
+    State &operator=(const State &) = delete;
 };
 
 } // namespace koral

@@ -2,7 +2,7 @@
 
 namespace koral {
 
-int run_console(State& s) {
+int run_console(State &s) {
     s.channels.flush_1000();
     return 0;
 }

@@ -8,6 +8,6 @@ namespace koral {
 
 // Runs the console program on `s`: KORAL_INIT, then KORAL_STEP to 625 s. Returns the
 // process exit status.
-int run_console(State& s);
+int run_console(State &s);
 
 } // namespace koral

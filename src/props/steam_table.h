@@ -1,0 +1,16 @@
+#pragma once
+namespace koral {
+
+// Lookup in the 60-row water/steam saturation table: the value of column w at the
+// value x of key column k, interpolated linearly. y is written only when x lies in
+// the key column (and for the above-table temperature cases); otherwise it keeps
+// its value.
+void PROPWS(const int &k, const int &w, const float &x, float &y);
+
+// Slope of the saturated vapour density with temperature [kg/(m3 K)] at t [K].
+float DRODT(const float &t);
+
+// Liquid water density [kg/m3] at water temperature tw [K] and pressure p [Pa].
+float ROWATR(const float &tw, const float &p);
+
+} // namespace koral
