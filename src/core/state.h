@@ -346,6 +346,13 @@ struct GASPRP {
 struct RoutineState {
     // Viscosity mixing factors of the gas-property calculation.
     Mat<float, 1, 5, 1, 5> FIJ;
+
+    // History output writer: the first call creates the history files; NSKIP is the
+    // line-skip count of the files opened in a call (0: append).
+    struct {
+        bool FIRST = true;
+        I4 NSKIP = 0;
+    } BOXOUT;
 };
 
 // The whole shared state. It derives from every block, so that routines name the

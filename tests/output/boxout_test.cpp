@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "output/boxout.h"
+#include "output_test_support.h"
+
+namespace koral {
+
+using testing_support::read_lines;
+using testing_support::write_text;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Three boxes, two environment boxes, two junctions, two walls (1 and 10 grid steps),
+// every history-file switch on as the model reader sets them, one recombiner in box 2.
+void fill_model(State &s) {
+    s.NBOX = 3;
+    s.NENV = 2;
+    s.NCONN = 2;
+    s.TPRT = s.PPRT = s.IDIAGN = s.VPRT = s.O2PRT = s.N2PRT = s.WPRT = s.TGPRT = s.GVPRT = 1;
+    s.JPRT = s.SCRPRT = s.DSTPRT = s.RGPRT = 1;
+    s.TKELV = 0;
+    for (I4 w = 1; w <= 50; ++w)
+        s.TWPRT(w) = 1;
+    const float vol[] = {10.0f, 20.0f, 30.0f};
+    const float t1[] = {273.2f, 373.15f, 300.0f, 280.0f, 290.0f};
+    const float rov[] = {0.01f, 0.02f, 0.5f}, roo2[] = {0.25f, 0.2f, 0.0f};
+    const float roar[] = {0.9f, 0.8f, 0.0f}, roh2[] = {0.002f, 0.001f, 0.0f};
+    for (I4 i = 1; i <= 3; ++i) {
+        s.VOL(i) = vol[i - 1];
+        s.ROV(i) = rov[i - 1];
+        s.ROO2(i) = roo2[i - 1];
+        s.ROAR(i) = roar[i - 1];
+        s.ROH2(i) = roh2[i - 1];
+        s.ROGAS(i) = s.ROV(i) + s.ROO2(i) + s.ROAR(i) + s.ROH2(i);
+        s.AMJU(i) = s.ROGAS(i) / (s.ROV(i) / 0.018f + s.ROO2(i) / 0.032f + s.ROAR(i) / 0.028f +
+                                  s.ROH2(i) / 0.002f);
+        s.P1(i) = 1.0e5 + 1.0e4 * (i - 1);
+        s.VWAT0(i) = 5.0f * i;
+        s.TWAT0(i) = 323.15f;
+    }
+    for (I4 i = 1; i <= 5; ++i)
+        s.T1(i) = t1[i - 1];
+    s.P1(1) = 100050.0000001; // rounds up only from double precision
+    s.NUMREK(2) = 1;
+    s.SCHREC(2) = 1e-4f;
+    s.H2REC(2) = 0.5f;
+    s.AN_RECH2(2) = 2.0f;
+    // Junction 1 runs from box 1 to box 2, junction 2 from box 2 to box 3.
+    s.IVCONN(1) = 1;
+    s.IVCONN(2) = 2;
+    s.IVCONN(3) = 2;
+    s.IVCONN(4) = 3;
+    s.VEL1(1) = 2.0f;
+    s.VEL1(2) = -1.0f;
+    s.VELGAS(1) = 2.0f;
+    s.VELGAS(2) = -1.0f;
+    s.SEC(1) = 0.5f;
+    s.SEC(2) = 0.25f;
+    // Box 2 condenses, box 3 evaporates.
+    s.DCONDV(2) = 20.0f;
+    s.SCONDV(2) = 0.1f;
+    s.SCONDV(3) = 0.05f;
+    s.GRON2(1) = 45.0f;
+    s.TGROAR(1) = 299.15f;
+    s.TGROV(1) = 400.0f;
+    // Dust: component c in box i holds 10 c + i, laid out with NBOX as leading dimension.
+    auto ro = packed(s.RODUSTCOMP, 3), gam = packed(s.GAMDUSTCOMPSED, 3);
+    auto vm = packed(s.DUSTCOMPVM, 3);
+    for (I4 c = 1; c <= 4; ++c) {
+        for (I4 i = 1; i <= 3; ++i) {
+            ro(i, c) = 10.0f * c + i;
+            gam(i, c) = 0.5f;
+            vm(i, c) = 100.0 * c + i;
+        }
+        s.DUSTVM(c) = 1000.0 * c;
+    }
+    // Walls: node j of wall w at 273.2 + 10 (w - 1) + j K, laid out with NWALL rows.
+    s.NWALL = 2;
+    s.NWSTEP(1) = 1;
+    s.NWSTEP(2) = 10;
+    s.NPMAX = 10;
+    auto tw = packed(s.TWALL, 2, 1, 0);
+    for (I4 w = 1; w <= 2; ++w)
+        for (I4 j = 0; j <= s.NWSTEP(w); ++j)
+            tw(w, j) = 273.2 + 10.0 * (w - 1) + j;
+    s.DT = 0.25f;
+    s.DTNEW = 0.5f;
+}
+
+std::string titled_header(const std::string &prefix, int n) {
+    std::string line = "  Time        ";
+    for (int k = 1; k <= n; ++k) {
+        std::string title = prefix + "_" + std::to_string(k);
+        title.resize(12, ' ');
+        line += title;
+    }
+    return line;
+}
+
+// The values of a record line after the time.
+std::vector<std::string> values(const std::string &record) {
+    std::vector<std::string> v;
+    for (std::size_t k = 12; k + 11 <= record.size(); k += 12)
+        v.push_back(record.substr(k, 11));
+    return v;
+}
+
+std::string second_line(const char *name) {
+    return read_lines(name).at(1);
+}
+
+} // namespace
+
+class Boxout : public testing_support::InTempFolder {
+  protected:
+    std::unique_ptr<State> s = std::make_unique<State>();
+    void SetUp() override {
+        InTempFolder::SetUp();
+        fill_model(*s);
+    }
+    std::string call(float time) {
+        ::testing::internal::CaptureStdout();
+        BOXOUT(*s, time);
+        return ::testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(Boxout, FirstCallCreatesEveryFileAndEachCallAddsOneRecord) {
+    std::string console = call(1.0f);
+    console += call(2.0f);
+    EXPECT_EQ(console, "  Time: 1.00000000   TimeStep: 0.500000000   Press: 100050.000\n"
+                       "  Time: 2.00000000   TimeStep: 0.500000000   Press: 100050.000\n");
+
+    struct File {
+        std::string name;
+        const char *prefix; // nullptr: a header of its own
+        int titles, values;
+    };
+    std::vector<File> files = {
+        {"Screen.out", nullptr, 3, 2},      {"T.out", "T_box_", 5, 5},
+        {"Water_m.out", "M_box_", 3, 3},    {"Water_t.out", "T_box_", 3, 3},
+        {"Vapour_m.out", "M_box_", 3, 4},   {"N2_m.out", "M_box_", 3, 4},
+        {"O2_m.out", "M_box_", 3, 4},       {"P.out", "P_box_", 3, 3},
+        {"C_v.out", "C_vap_", 3, 3},        {"Ro_v.out", "Ro_vap", 3, 3},
+        {"C_O2.out", "C_O2__", 3, 3},       {"Ro_O2.out", "Ro_O2_", 3, 3},
+        {"C_N2.out", "C_N2__", 3, 3},       {"Ro_N2.out", "Ro_N2_", 3, 3},
+        {"C_H2.out", "C_H2__", 3, 3},       {"Ro_H2.out", "Ro_H2_", 3, 3},
+        {"H2_m.out", "M_box_", 3, 4},       {"GrecH2.out", "G_box_", 3, 3},
+        {"GrecO2.out", "G_box_", 3, 3},     {"Grecv.out", "G_box_", 3, 3},
+        {"M_recH2.out", "M_box_", 3, 4},    {"M_recO2.out", "M_box_", 3, 4},
+        {"M_recv.out", "M_box_", 3, 4},     {"Cond_v.out", "Cond_v", 3, 4},
+        {"Vel.out", "Veloty", 2, 2},        {"G_connct.out", "G_conn", 2, 2},
+        {"G_v.out", "G_vapr", 3, 3},        {"Tg_v.out", "T_vapr", 3, 3},
+        {"G_Ar.out", "G_Ar__", 3, 3},       {"G_Kr.out", "G_Kr__", 3, 3},
+        {"G_Xe.out", "G_Xe__", 3, 3},       {"M_sour_RIG.out", nullptr, 4, 3},
+        {"Ar_m.out", "M_box_", 3, 4},       {"Kr_m.out", "M_box_", 3, 4},
+        {"Xe_m.out", "M_box_", 3, 4},       {"Ro_Ar.out", "Ro_Ar_", 3, 3},
+        {"Ro_Kr.out", "Ro_Kr_", 3, 3},      {"Ro_Xe.out", "Ro_Xe_", 3, 3},
+        {"C_Ar.out", "C_Ar__", 3, 3},       {"C_Kr.out", "C_Kr__", 3, 3},
+        {"C_Xe.out", "C_Xe__", 3, 3},       {"T_wall_1.out", "Nod___", 2, 2},
+        {"T_wall_2.out", "Nod___", 11, 11},
+    };
+    for (const std::string c : {"Cs", "Sr", "I", "nul"}) {
+        files.push_back({c == "nul" ? "Ro_dst_nul.out" : "Ro_dust_" + c + ".out", "Ro_dst", 3, 3});
+        files.push_back({"M_" + c + "_vol.out", "M_dust", 3, 4});
+        files.push_back({"M_" + c + "_sed.out", "M_dust", 3, 4});
+        files.push_back({"G_" + c + "_sed.out", "G_dust", 3, 3});
+        files.push_back({"G_dust_" + c + ".out", "G_dust", 3, 3});
+        files.push_back({"M_dust_" + c + ".out", "M_dust", 3, 4});
+    }
+    ASSERT_EQ(files.size(), 65u + 2u);
+
+    for (const File &f : files) {
+        const auto lines = read_lines(f.name);
+        ASSERT_EQ(lines.size(), 3u) << f.name;
+        if (f.prefix != nullptr) {
+            EXPECT_EQ(lines[0], titled_header(f.prefix, f.titles)) << f.name;
+        }
+        EXPECT_EQ(lines[1].substr(0, 11), "0.10000E+01") << f.name;
+        EXPECT_EQ(lines[2].substr(0, 11), "0.20000E+01") << f.name;
+        EXPECT_EQ(lines[1].size(), 11u + 12u * f.values) << f.name;
+        EXPECT_EQ(lines[2].size(), 11u + 12u * f.values) << f.name;
+    }
+    EXPECT_EQ(read_lines("Screen.out")[0], "   Time        TimeStep    Pressure ");
+    EXPECT_EQ(read_lines("M_sour_RIG.out")[0], "  Time        M_Ar        M_Kr        M_Xe      ");
+    EXPECT_FALSE(fs::exists("T_wall_3.out"));
+    EXPECT_FALSE(s->channels.is_connected(9));
+
+    // The source log: 18 lines per call, the per-box lines in the record layout.
+    s->channels.flush_1000();
+    const auto log = read_lines("fort.1000");
+    ASSERT_EQ(log.size(), 36u);
+    EXPECT_EQ(log[0], "0.10000E+01  0.0000E+00  0.0000E+00  0.0000E+00");
+    EXPECT_EQ(log[4], "");
+    EXPECT_EQ(log[7], "0.10000E+01  0.4500E+02  0.0000E+00  0.0000E+00");
+    EXPECT_EQ(log[10], "0.10000E+01  0.2991E+03  0.0000E+00  0.0000E+00"); // kelvin
+    EXPECT_EQ(log[17], " -----------------------------");
+    EXPECT_EQ(log[18].substr(0, 11), "0.20000E+01");
+    EXPECT_EQ(log[35], " -----------------------------");
+}
+
+TEST_F(Boxout, RecordValuesAndConversions) {
+    call(1.0f);
+    using V = std::vector<std::string>;
+    // Celsius in single precision for boxes and pools: 273.2 K is 0.050018 degrees.
+    EXPECT_EQ(values(second_line("T.out")),
+              (V{" 0.5002E-01", " 0.1000E+03", " 0.2685E+02", " 0.6850E+01", " 0.1685E+02"}));
+    EXPECT_EQ(values(second_line("Water_t.out"))[0], " 0.5000E+02");
+    EXPECT_EQ(values(second_line("Tg_v.out"))[0], " 0.4000E+03"); // kelvin
+    // Pressures from double precision.
+    EXPECT_EQ(values(second_line("P.out")), (V{" 0.1001E+06", " 0.1100E+06", " 0.1200E+06"}));
+    EXPECT_EQ(values(second_line("Screen.out")), (V{" 0.2500E+00", " 0.1001E+06"}));
+    // Mole fractions; box 3 holds vapour only.
+    EXPECT_EQ(values(second_line("C_v.out"))[2], " 0.1000E+01");
+    EXPECT_EQ(values(second_line("C_O2.out"))[2], " 0.0000E+00");
+    // Masses with their untitled total; the recombined amount since the start.
+    EXPECT_EQ(values(second_line("Vapour_m.out")),
+              (V{" 0.1000E+00", " 0.4000E+00", " 0.1500E+02", " 0.1550E+02"}));
+    EXPECT_EQ(values(second_line("M_recH2.out")),
+              (V{" 0.0000E+00", " 0.2500E+01", " 0.0000E+00", " 0.2500E+01"}));
+    EXPECT_EQ(values(second_line("GrecH2.out"))[1], " 0.1000E-03");
+    // Bulk condensation: box 2 condenses, box 3 evaporates, signed total last.
+    EXPECT_EQ(values(second_line("Cond_v.out")),
+              (V{" 0.0000E+00", " 0.3000E+00", "-0.5000E-01", " 0.2500E+00"}));
+    // Junction flows from the donor box: box 1 forward, box 3 backward.
+    EXPECT_EQ(values(second_line("G_connct.out")), (V{" 0.1162E+01", "-0.1250E+00"}));
+    EXPECT_EQ(values(second_line("Vel.out")), (V{" 0.2000E+01", "-0.1000E+01"}));
+}
+
+} // namespace koral
+
+namespace koral {
+
+using V = std::vector<std::string>;
+
+TEST_F(Boxout, PackedDustAndWallTablesFeedTheirColumns) {
+    call(1.0f);
+    EXPECT_EQ(values(second_line("Ro_dust_Sr.out")),
+              (V{" 0.2100E+02", " 0.2200E+02", " 0.2300E+02"}));
+    EXPECT_EQ(values(second_line("Ro_dst_nul.out")),
+              (V{" 0.4100E+02", " 0.4200E+02", " 0.4300E+02"}));
+    EXPECT_EQ(values(second_line("G_I_sed.out")), (V{" 0.1550E+02", " 0.1600E+02", " 0.1650E+02"}));
+    // Airborne masses with the stored total, not a sum of the columns.
+    EXPECT_EQ(values(second_line("M_I_vol.out")),
+              (V{" 0.3010E+03", " 0.3020E+03", " 0.3030E+03", " 0.3000E+04"}));
+    // Wall nodes 0..NWSTEP in degrees Celsius formed in double precision.
+    EXPECT_EQ(values(second_line("T_wall_1.out")), (V{" 0.5000E-01", " 0.1050E+01"}));
+    const V wall2 = values(second_line("T_wall_2.out"));
+    ASSERT_EQ(wall2.size(), 11u);
+    EXPECT_EQ(wall2[0], " 0.1005E+02");
+    EXPECT_EQ(wall2[10], " 0.2005E+02");
+}
+
+TEST_F(Boxout, KelvinSwitchWritesStoredTemperatures) {
+    s->TKELV = 1;
+    call(1.0f);
+    EXPECT_EQ(values(second_line("T.out"))[1], " 0.3731E+03");
+    EXPECT_EQ(values(second_line("T_wall_1.out"))[0], " 0.2732E+03");
+}
+
+TEST_F(Boxout, DeselectedFilesAreDeletedEvenWhenLeftByAnEarlierRun) {
+    for (const char *name : {"GrecH2.out", "M_recv.out", "Ro_dst_nul.out", "M_dust_Cs.out",
+                             "Vel.out", "G_connct.out", "T_wall_2.out", "P.out"})
+        write_text(name, "left by an earlier run\n");
+    s->NUMREK(2) = 0; // no recombiner anywhere
+    s->DSTPRT = 0;
+    s->JPRT = 0;
+    s->TWPRT(2) = 0;
+    call(1.0f);
+    call(2.0f);
+    for (const char *name : {"GrecH2.out", "GrecO2.out", "Grecv.out", "M_recH2.out", "M_recO2.out",
+                             "M_recv.out", "Ro_dust_Cs.out", "Ro_dst_nul.out", "M_dust_Cs.out",
+                             "Vel.out", "G_connct.out", "T_wall_2.out"})
+        EXPECT_FALSE(fs::exists(name)) << name;
+    // A selected file left by an earlier run starts anew with its header.
+    const auto p = read_lines("P.out");
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0], "  Time        P_box__1    P_box__2    P_box__3    ");
+    EXPECT_TRUE(fs::exists("T_wall_1.out"));
+}
+
+TEST_F(Boxout, NoJunctionsAndARemovedFileComingBack) {
+    s->NCONN = 0;
+    call(1.0f);
+    EXPECT_EQ(read_lines("Vel.out"), (V{"  Time        ", "0.10000E+01"}));
+    EXPECT_EQ(read_lines("G_connct.out"), (V{"  Time        ", "0.10000E+01"}));
+    fs::remove("T.out");
+    call(2.0f);
+    const auto t = read_lines("T.out"); // created again by its record, without a header
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].substr(0, 11), "0.20000E+01");
+}
+
+TEST_F(Boxout, FailedOpenStopsTheRunNamingTheFile) {
+    fs::create_directory("P.out");
+    try {
+        call(1.0f);
+        FAIL() << "expected a run fault";
+    } catch (const RunFault &f) {
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string(f.what()).find("P.out"), std::string::npos) << f.what();
+    }
+}
+
+TEST_F(Boxout, ContinuationReplacesRecordsFromTheResumeTime) {
+    // Only the screen and pressure files are kept in this run.
+    s->TPRT = s->IDIAGN = s->VPRT = s->O2PRT = s->N2PRT = s->WPRT = s->TGPRT = s->GVPRT = 0;
+    s->JPRT = s->DSTPRT = s->RGPRT = 0;
+    s->NWALL = 0;
+    s->RESTRT = true;
+    const std::string earlier = "0.10000E+01  0.1000E+01\n"
+                                "0.20000E+01  0.2000E+01\n"
+                                "0.30000E+01  0.3000E+01\n";
+    write_text("Screen.out", "header of screen\n" + earlier);
+    write_text("P.out", "header of p\n" + earlier);
+    s->TIME = 2.25; // resumes at TIME - DT = 2 s
+    call(2.0f);
+    s->TIME = 3.0;
+    call(3.0f);
+    for (const char *name : {"Screen.out", "P.out"}) {
+        const auto lines = read_lines(name);
+        ASSERT_EQ(lines.size(), 4u) << name;
+        EXPECT_EQ(lines[0].substr(0, 9), "header of") << name;
+        EXPECT_EQ(lines[1], "0.10000E+01  0.1000E+01") << name;
+        EXPECT_EQ(lines[2].substr(0, 11), "0.20000E+01") << name;
+        EXPECT_EQ(lines[3].substr(0, 11), "0.30000E+01") << name;
+        EXPECT_NE(lines[2], "0.20000E+01  0.2000E+01") << name;
+    }
+}
+
+} // namespace koral
