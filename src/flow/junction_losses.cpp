@@ -33,7 +33,9 @@ void ZITAJ(State &s, const I4 &j, const float &C1, const float &C2) {
     }
 }
 
-void ZITA1(View1<float> ZITA, const float &C1, const I4 &j) { ZITA(j) = 0.5f * C1; }
+void ZITA1(View1<float> ZITA, const float &C1, const I4 &j) {
+    ZITA(j) = 0.5f * C1;
+}
 
 void ZITA2(View1<float> ZITA, View1<float> VEL1, const float &C1, const float &C2, const I4 &j) {
     if (VEL1(j) > 0.0f)
@@ -62,6 +64,8 @@ void ZITA4(View2<I4> IVCONN, View1<double> P1, View1<float> ZITA, View1<float> S
     SEC(j) = area > 0.0f ? area : 0.0f;
 }
 
-void ZITA5(View1<float> ZITA, const float &C1, const I4 &j) { ZITA(j) = 0.5f * C1; }
+void ZITA5(View1<float> ZITA, const float &C1, const I4 &j) {
+    ZITA(j) = 0.5f * C1;
+}
 
 } // namespace koral

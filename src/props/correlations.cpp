@@ -52,9 +52,9 @@ void ROVSCL(const I4 &NBOX, const I4 &NFLMAX, View1<I4> IVBXFL, View2<float> ROV
             saturated_vapour_density(TW(i, j), ROVS(i, j));
 }
 
-void BETACL(const I4 &NBOX, const I4 &NFLMAX, View1<I4> IVBXFL, View1<float> T1,
-            View2<float> TW, View1<float> ROGAS, View1<float> ROV, View2<float> ROVS,
-            View1<float> RV, View2<float> BETA, const float &EPSMCH) {
+void BETACL(const I4 &NBOX, const I4 &NFLMAX, View1<I4> IVBXFL, View1<float> T1, View2<float> TW,
+            View1<float> ROGAS, View1<float> ROV, View2<float> ROVS, View1<float> RV,
+            View2<float> BETA, const float &EPSMCH) {
     (void)NFLMAX;
     for (I4 i = 1; i <= NBOX; ++i) {
         for (I4 j = 1; j <= IVBXFL(i); ++j) {

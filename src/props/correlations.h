@@ -13,14 +13,13 @@ void EMPIRC(State &s);
 
 // Saturated vapour density [kg/m3] at the temperature of every box surface; the
 // triple-point value at or below 273.16 K.
-void ROVSCL(const I4 &NBOX, const I4 &NFLMAX, View1<I4> IVBXFL, View2<float> ROVS,
-            View2<float> TW);
+void ROVSCL(const I4 &NBOX, const I4 &NFLMAX, View1<I4> IVBXFL, View2<float> ROVS, View2<float> TW);
 
 // Condensation mass-transfer coefficient [m/s] of every box surface, such that the
 // condensation rate is BETA * area * (ROV - ROVS) where that is positive.
-void BETACL(const I4 &NBOX, const I4 &NFLMAX, View1<I4> IVBXFL, View1<float> T1,
-            View2<float> TW, View1<float> ROGAS, View1<float> ROV, View2<float> ROVS,
-            View1<float> RV, View2<float> BETA, const float &EPSMCH);
+void BETACL(const I4 &NBOX, const I4 &NFLMAX, View1<I4> IVBXFL, View1<float> T1, View2<float> TW,
+            View1<float> ROGAS, View1<float> ROV, View2<float> ROVS, View1<float> RV,
+            View2<float> BETA, const float &EPSMCH);
 
 // Heat flux [W/m2] of film condensation with non-condensable gases on a surface at
 // TW [K] under gas at T [K], from the gas and vapour densities [kg/m3]; 0 unless the

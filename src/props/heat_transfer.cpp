@@ -36,7 +36,9 @@ void ALFAIK(State &s, const I4 &i, const I4 &j, const I4 &k) {
     }
 }
 
-void ALF0(View2<float> ALFA, const I4 &i, const I4 &j) { ALFA(i, j) = 0.0f; }
+void ALF0(View2<float> ALFA, const I4 &i, const I4 &j) {
+    ALFA(i, j) = 0.0f;
+}
 
 void ALF1(View2<float> ALFA, const float &ALFCO1, const I4 &i, const I4 &j) {
     ALFA(i, j) = ALFCO1;
@@ -54,8 +56,7 @@ void ALF3(State &s, View2<float> ALFA, const I4 &i, const I4 &j) {
     // The square root of the box volume serves as the height of the surface [m].
     const float L = std::sqrt(s.VOL(i));
     float delta = 0.0f;
-    DELRO(delta, ROVS(i, j), s.ROV(i), s.ROGAS(i), s.P1(i), s.AMJUN(i), 8.314f, TW(i, j),
-          s.T1(i));
+    DELRO(delta, ROVS(i, j), s.ROV(i), s.ROGAS(i), s.P1(i), s.AMJUN(i), 8.314f, TW(i, j), s.T1(i));
     const float q = s.ROGAS(i) / s.VISCG(i);
     float Ra = 9.81f * (L * L * L) * (q * q) * s.PRGAS(i) * delta;
     // Floor keeps the power defined without a driving difference; not-a-number stays.
@@ -67,9 +68,8 @@ void ALF3(State &s, View2<float> ALFA, const I4 &i, const I4 &j) {
         ALFA(i, j) = alpha;
 }
 
-void DELRO(float &delta, const float &ROVS, const float &ROV, const float &ROGAS,
-           const double &P1, const float &AMJUN, const float &rgas, const float &TW,
-           const float &T1) {
+void DELRO(float &delta, const float &ROVS, const float &ROV, const float &ROGAS, const double &P1,
+           const float &AMJUN, const float &rgas, const float &TW, const float &T1) {
     if (!(ROVS < ROV)) {
         // Dry surface: the temperature difference drives.
         delta = std::fabs(TW - T1) / T1;
@@ -78,9 +78,8 @@ void DELRO(float &delta, const float &ROVS, const float &ROV, const float &ROGAS
         // non-condensable gases at the remaining pressure, at the gas temperature.
         float psat = 0.0f;
         PROPWS(1, 2, TW, psat);
-        const double noncond =
-            (P1 - static_cast<double>(psat)) * static_cast<double>(AMJUN) /
-            static_cast<double>(rgas * T1);
+        const double noncond = (P1 - static_cast<double>(psat)) * static_cast<double>(AMJUN) /
+                               static_cast<double>(rgas * T1);
         const float row = ROVS + static_cast<float>(noncond);
         delta = std::fabs(ROGAS - row) / ROGAS;
     } else {

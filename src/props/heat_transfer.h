@@ -33,8 +33,7 @@ void ALF3(State &s, View2<float> ALFA, const I4 &i, const I4 &j);
 // temperature difference over the gas temperature at a dry surface, the density
 // difference between the bulk gas and the saturated wall layer at a condensing one,
 // and 0 at a condensing surface at or below the triple point.
-void DELRO(float &delta, const float &ROVS, const float &ROV, const float &ROGAS,
-           const double &P1, const float &AMJUN, const float &rgas, const float &TW,
-           const float &T1);
+void DELRO(float &delta, const float &ROVS, const float &ROV, const float &ROGAS, const double &P1,
+           const float &AMJUN, const float &rgas, const float &TW, const float &T1);
 
 } // namespace koral

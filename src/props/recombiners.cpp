@@ -29,8 +29,8 @@ float unit_capacity(I4 type) {
 void RECRVK(State &s) {
     for (I4 i = 1; i <= s.NBOX; ++i) {
         if (s.IRVKBX(i) > 0)
-            RECRVKCL(s.NUMREK(i), s.IRVKBX(i), s.ROH2(i), s.ROO2(i), s.AMJU(i), s.ROGAS(i),
-                     s.P1(i), s.T1(i), 0.002f, 0.032f, s.SCHREC(i));
+            RECRVKCL(s.NUMREK(i), s.IRVKBX(i), s.ROH2(i), s.ROO2(i), s.AMJU(i), s.ROGAS(i), s.P1(i),
+                     s.T1(i), 0.002f, 0.032f, s.SCHREC(i));
     }
 }
 
