@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
-namespace koral {
+#include "util/search.h"
 
-// Hunt-and-bisect table search of the utilities.
-void FINDJ(View1<float> XX, std::int32_t n, float x, std::int32_t &JLO, std::int32_t &JHI);
+namespace koral {
 
 // Saturation states of water between the triple point and 473.15 K, sorted by
 // temperature, stored column after column.
