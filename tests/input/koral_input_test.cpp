@@ -352,6 +352,41 @@ TEST_F(ModelFolder, FileThatCannotBeOpenedGivesStatus1) {
     EXPECT_EQ(s->NJSPR, 0);
 }
 
+TEST_F(ModelFolder, ExampleModelReadsAndCoversEverySurfaceGroup) {
+    std::int32_t status = -1;
+    auto s = read(load(fs::path(KORAL_EXAMPLES) / "containment" / "koral.input"), status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(s->NBOX, 5);
+    const int nwall = s->NWALL;
+    auto side = [&](int w, int row) { return s->MXWALL.place((row - 1) * nwall + w); };
+    for (int i = 1; i <= s->NBOX; ++i)
+        for (int j = 1; j <= s->IVBXFL(i); ++j) {
+            bool covered = false;
+            for (int w = 1; w <= nwall; ++w)
+                covered = covered || (side(w, 1) == i && side(w, 2) == j) ||
+                          (side(w, 3) == i && side(w, 4) == j);
+            EXPECT_TRUE(covered) << "box " << i << " group " << j;
+        }
+    for (int w = 1; w <= nwall; ++w) {
+        EXPECT_LE(side(w, 2), s->IVBXFL(side(w, 1))) << "wall " << w;
+        if (side(w, 3) > s->NBOX)
+            EXPECT_EQ(side(w, 4), 1) << "wall " << w;
+        else
+            EXPECT_LE(side(w, 4), s->IVBXFL(side(w, 3))) << "wall " << w;
+    }
+    // One forced-outflow junction leaves box 1, and at least one other open one.
+    int forced = 0, other_open = 0;
+    for (int k = 1; k <= s->NCONN; ++k) {
+        const bool at_box_1 = s->IVCONN(k) == 1 || s->IVCONN(s->NCONN + k) == 1;
+        if (s->IZITA(k) == 5 && s->IVCONN(k) == 1)
+            ++forced;
+        else if (at_box_1 && s->IARMAT(k) != 0)
+            ++other_open;
+    }
+    EXPECT_EQ(forced, 1);
+    EXPECT_GE(other_open, 1);
+}
+
 TEST(ModelStores, PackedRunAndDustColumn) {
     Mat<float, 1, 50, 1, 2> table;
     table(1, 1) = 1.0f;
