@@ -127,6 +127,14 @@ class Items {
         in_.read_reals(n, target, {item_name(item), member});
     }
 
+    // One read of a single value.
+    void int_value(int item, const std::string &member, std::int32_t &v) {
+        ints(item, member, 1, [&v](int) -> std::int32_t & { return v; });
+    }
+    void real_value(int item, const std::string &member, float &v) {
+        reals(item, member, 1, [&v](int) -> float & { return v; });
+    }
+
     // Checks of value k of the last read.
     void int_range(int item, const std::string &member, int k, std::int32_t v, std::int32_t lo,
                    std::int32_t hi) {
@@ -157,9 +165,7 @@ class Items {
 std::int32_t IRANGE(State &s, FreeFormatReader &in) {
     Items it(in);
     auto ref = [](auto &member, int first) {
-        return [&member, first ](int k) -> auto & {
-            return member(first + k);
-        };
+        return [&member, first](int k) -> decltype(auto) { return member(first + k); };
     };
 
     // Fixed settings.
@@ -180,20 +186,16 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
 
     // Items 1 to 4: the counts, checked against the storage they size.
     it.free_headers(1, 9);
-    it.ints(
-        1, "NBOX", 1, [&](int) -> auto & { return s.NBOX; });
+    it.int_value(1, "NBOX", s.NBOX);
     it.int_range(1, "NBOX", 0, s.NBOX, 1, MXBOX);
     it.free_headers(2, 3);
-    it.ints(
-        2, "NCONN", 1, [&](int) -> auto & { return s.NCONN; });
+    it.int_value(2, "NCONN", s.NCONN);
     it.int_range(2, "NCONN", 0, s.NCONN, 0, MXCN20);
     it.free_headers(3, 3);
-    it.ints(
-        3, "NCONW", 1, [&](int) -> auto & { return s.NCONW; });
+    it.int_value(3, "NCONW", s.NCONW);
     it.int_range(3, "NCONW", 0, s.NCONW, 0, MXCN20);
     it.free_headers(4, 3);
-    it.ints(
-        4, "NENV", 1, [&](int) -> auto & { return s.NENV; });
+    it.int_value(4, "NENV", s.NENV);
     it.int_range(4, "NENV", 0, s.NENV, 0, std::min(MXENV, MXBXEN - s.NBOX));
     const int nbox = s.NBOX, nconn = s.NCONN, nconw = s.NCONW, nenv = s.NENV;
 
@@ -274,16 +276,14 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
     // group j, its value i belongs to box i.
     it.free_headers(13, 4);
     for (int j = 1; j <= nflmax; ++j)
-        it.reals(
-            13, "FL1(1.." + std::to_string(nbox) + ", " + std::to_string(j) + ")", nbox,
-            [&, j ](int k) -> auto & { return s.FL1(k + 1, j); });
+        it.reals(13, "FL1(1.." + std::to_string(nbox) + ", " + std::to_string(j) + ")", nbox,
+                 [&s, j](int k) -> float & { return s.FL1(k + 1, j); });
     it.free_headers(14, 5);
     it.reals(14, range_text("FL2", 1, nenv), nenv, ref(s.FL2, 1));
     it.free_headers(15, 5);
     for (int j = 1; j <= nflmax; ++j) {
-        it.ints(
-            15, "IALF1(1.." + std::to_string(nbox) + ", " + std::to_string(j) + ")", nbox,
-            [&, j ](int k) -> auto & { return s.IALF1(k + 1, j); });
+        it.ints(15, "IALF1(1.." + std::to_string(nbox) + ", " + std::to_string(j) + ")", nbox,
+                [&s, j](int k) -> std::int32_t & { return s.IALF1(k + 1, j); });
         for (int k = 0; k < nbox; ++k)
             it.int_range(15, index_text("IALF1", k + 1, j), k, s.IALF1(k + 1, j), 0, MXCODE);
     }
@@ -294,35 +294,27 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
 
     // Items 17 to 26: constant coefficients, loss models, solver and step settings.
     it.free_headers(17, 3);
-    it.reals(
-        17, "ALFCO1", 1, [&](int) -> auto & { return s.ALFCO1; });
+    it.real_value(17, "ALFCO1", s.ALFCO1);
     it.free_headers(18, 3);
-    it.reals(
-        18, "ALFCO2", 1, [&](int) -> auto & { return s.ALFCO2; });
+    it.real_value(18, "ALFCO2", s.ALFCO2);
     it.free_headers(19, 4);
     it.ints(19, range_text("IZITA", 1, nconn), nconn, ref(s.IZITA, 1));
     it.free_headers(20, 4);
     it.reals(20, range_text("CONSTZ", 1, nconn), nconn, ref(s.CONSTZ, 1));
     it.reals(20, range_text("CONSTZ", nconn + 1, nconn), nconn, ref(s.CONSTZ, nconn + 1));
     it.free_headers(21, 4);
-    it.reals(
-        21, "DTNEW", 1, [&](int) -> auto & { return s.DTNEW; });
+    it.real_value(21, "DTNEW", s.DTNEW);
     it.positive(21, "DTNEW", 0, s.DTNEW);
     it.free_headers(22, 5);
-    it.reals(
-        22, "RLXEPS", 1, [&](int) -> auto & { return s.RLXEPS; });
+    it.real_value(22, "RLXEPS", s.RLXEPS);
     it.free_headers(23, 3);
-    it.reals(
-        23, "EPSVEL", 1, [&](int) -> auto & { return s.EPSVEL; });
+    it.real_value(23, "EPSVEL", s.EPSVEL);
     it.free_headers(24, 3);
-    it.reals(
-        24, "BALMAX", 1, [&](int) -> auto & { return s.BALMAX; });
+    it.real_value(24, "BALMAX", s.BALMAX);
     it.free_headers(25, 3);
-    it.ints(
-        25, "ITRMAX", 1, [&](int) -> auto & { return s.ITRMAX; });
+    it.int_value(25, "ITRMAX", s.ITRMAX);
     it.free_headers(26, 3);
-    it.ints(
-        26, "ITRINC", 1, [&](int) -> auto & { return s.ITRINC; });
+    it.int_value(26, "ITRINC", s.ITRINC);
 
     // Items 27 and 28: gas temperatures of the boxes, then of the environment boxes.
     it.free_headers(27, 5);
@@ -384,16 +376,14 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
     it.free_headers(40, 6);
     for (int k = 1; k <= nconn; ++k) {
         float value = s.PCON(k);
-        it.reals(
-            40, index_text("PCON", k), 1, [&](int) -> auto & { return value; });
+        it.real_value(40, index_text("PCON", k), value);
         if (value > 0.0f)
             s.PCON(k) = value;
     }
     it.free_headers(41, 3);
     for (int k = 1; k <= nconn; ++k) {
         float value = s.SECCON(k);
-        it.reals(
-            41, index_text("SECCON", k), 1, [&](int) -> auto & { return value; });
+        it.real_value(41, index_text("SECCON", k), value);
         if (value >= 0.0f)
             s.SECCON(k) = value;
     }
@@ -407,8 +397,7 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
     // Item 44: the walls. The four rows of the wall-side table are stored one after
     // the other in 50 places, which bounds the count at 12.
     it.whole_headers(44, 6);
-    it.ints(
-        44, "NWALL", 1, [&](int) -> auto & { return s.NWALL; });
+    it.int_value(44, "NWALL", s.NWALL);
     it.int_range(44, "NWALL", 0, s.NWALL, 1, 12);
     const int nwall = s.NWALL;
     for (int w = 1; w <= nwall; ++w) {
@@ -420,8 +409,7 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
 
     // Items 45 to 47: wall temperature, grid grading, layers.
     it.whole_headers(45, 6);
-    it.reals(
-        45, "TWALDF", 1, [&](int) -> auto & { return s.TWALDF; });
+    it.real_value(45, "TWALDF", s.TWALDF);
     it.whole_headers(46, 4);
     it.reals(46, range_text("STEPM", 1, nwall), nwall, ref(s.STEPM, 1));
     for (int k = 0; k < nwall; ++k)
@@ -469,26 +457,23 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
         }
 
     // Items 49 to 51: one read per wall of its layer values into row w of the work
-    // table, then packed into one run, wall after wall.
+    // table, then packed into one run, wall after wall. Conductivities and
+    // diffusivities must be positive, and so must the end of a wall's first layer.
     Mat<float, 1, MXWAL, 1, MXLAY> FTMP;
-    auto layer_table = [&](int item, int headers, const char *member, auto &dest) {
+    auto layer_table = [&](int item, int headers, const char *member, int checked_layers,
+                           auto &dest) {
         it.whole_headers(item, headers);
         for (int w = 1; w <= nwall; ++w) {
-            it.reals(
-                item, range_text(member, 1, s.NWLAYR(w)) + " of wall " + std::to_string(w),
-                s.NWLAYR(w), [&, w ](int k) -> auto & { return FTMP(w, k + 1); });
-            if (item != 51) {
-                for (int k = 0; k < s.NWLAYR(w); ++k)
-                    it.positive(item, index_text(member, w, k + 1), k, FTMP(w, k + 1));
-            } else {
-                it.positive(item, index_text(member, w, 1), 0, FTMP(w, 1));
-            }
+            it.reals(item, range_text(member, 1, s.NWLAYR(w)) + " of wall " + std::to_string(w),
+                     s.NWLAYR(w), [&FTMP, w](int k) -> float & { return FTMP(w, k + 1); });
+            for (int k = 0; k < std::min(checked_layers, s.NWLAYR(w)); ++k)
+                it.positive(item, index_text(member, w, k + 1), k, FTMP(w, k + 1));
         }
         FIL_MV(MXWAL, nwall, view(s.NWLAYR), view(FTMP), view(dest));
     };
-    layer_table(49, 16, "WLAMB", s.WLAMB);
-    layer_table(50, 3, "AWALL", s.AWALL);
-    layer_table(51, 3, "DELWAL", s.DELWAL);
+    layer_table(49, 16, "WLAMB", MXLAY, s.WLAMB);
+    layer_table(50, 3, "AWALL", MXLAY, s.AWALL);
+    layer_table(51, 3, "DELWAL", 1, s.DELWAL);
     {
         Mat<float, 1, MXWAL, 1, MXLAY> work;
         FTR1T2(MXWAL, MXLAY, view(s.NWLAYR), view(s.DELWAL), view(work));
@@ -508,11 +493,11 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
                                         "surface group of side 2"};
     for (int r = 1; r <= 4; ++r) {
         const int first = (r - 1) * nwall;
-        it.ints(
-            52,
-            "MXWALL(1.." + std::to_string(nwall) + ", " + std::to_string(r) + "), the " +
-                ROWS[r - 1],
-            nwall, [&](int k) -> auto & { return s.MXWALL.place(first + k + 1); });
+        it.ints(52,
+                "MXWALL(1.." + std::to_string(nwall) + ", " + std::to_string(r) + "), the " +
+                    ROWS[r - 1],
+                nwall,
+                [&s, first](int k) -> std::int32_t & { return s.MXWALL.place(first + k + 1); });
         it.whole_headers(52, 1, r < 4 ? "the line after a row" : "the line after the last row");
     }
 
