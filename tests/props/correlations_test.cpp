@@ -259,7 +259,7 @@ TEST(Correlations, PerAttemptSequence) {
 
 // Saturation densities of warm surfaces come from the steam table; above the
 // table the last row holds.
-TEST(Correlations, DISABLED_SaturationDensityWithSteamTable) {
+TEST(Correlations, SaturationDensityWithSteamTable) {
     auto s = std::make_unique<State>();
     s->NBOX = 1;
     s->NFLMAX = 3;
@@ -277,7 +277,7 @@ TEST(Correlations, DISABLED_SaturationDensityWithSteamTable) {
 
 // Bulk condensation of warm boxes against the saturation density at the gas
 // temperature: 0.113946 kg/m3 at 330 K.
-TEST(Correlations, DISABLED_BulkCondensationWithSteamTable) {
+TEST(Correlations, BulkCondensationWithSteamTable) {
     struct Case {
         const char *what;
         float rov, grow;

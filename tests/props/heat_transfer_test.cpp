@@ -159,7 +159,7 @@ TEST(SurfaceHeatTransfer, DrivingDifference) {
 // A condensing wall above the triple point: the wall layer holds saturated vapour
 // and the non-condensable gases at the pressure left by the saturation pressure
 // (4240 Pa at 303.15 K), taken at the gas temperature.
-TEST(SurfaceHeatTransfer, DISABLED_CondensingWallWithSteamTable) {
+TEST(SurfaceHeatTransfer, CondensingWallWithSteamTable) {
     float delta = -1.0f;
     DELRO(delta, 0.03037f, 0.05f, 1.2f, 1.0e5, 0.028f, 8.314f, 303.15f, 320.0f);
     EXPECT_NEAR(delta, 0.1348432f, 2e-6f);
