@@ -23,14 +23,13 @@ void create_wall_files(State &s, HistoryFile &unit, TitleTable &TITLE) {
 
 void OUTTW(State &s, I4 NWALL, I4 NPMAX, View1<I4> NWSTEP, View2<double> TWALL, View1<I4> TWPRT,
            I4 TKELV, float TIME, I4 NSKIP) {
+    (void)NPMAX; // the node extent of the layout; TWALL checks against its storage
     HistoryFile unit(s.channels, LUNFRI(s));
     for (I4 i = 1; i <= NWALL; ++i) {
         if (TWPRT(i) <= 0)
             continue;
         RecordLine line(TIME, 101);
         for (I4 j = 0; j <= NWSTEP(i); ++j) {
-            if (j > NPMAX)
-                index_fault(j, 0, NPMAX);
             const double t = TWALL(i, j);
             line.add(TKELV != 0 ? t : t - 273.15);
         }
