@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -99,12 +100,14 @@ float field(const std::string &record, int k) { // value k after the time, from 
 class HistoryRun : public testing_support::InTempFolder {
   protected:
     // Runs the console program on the model text; returns its console lines.
-    std::vector<std::string> run(const std::string &model) {
+    std::vector<std::string> run(const std::string &model, int expected_status = 0) {
         write_text("koral.input", model);
         const std::string command =
             std::string("\"") + KORAL_BINARY + "\" > console.txt 2> errors.txt < /dev/null";
         const int status = std::system(command.c_str());
-        EXPECT_EQ(status, 0) << "errors: " << testing::PrintToString(read_lines("errors.txt"));
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), expected_status)
+            << "errors: " << testing::PrintToString(read_lines("errors.txt"));
         return read_lines("console.txt");
     }
 
@@ -171,6 +174,16 @@ TEST_F(HistoryRun, OneOutputCallWithARecombiner) {
     // 63 steps of 10 s: output after step 1 only.
     ASSERT_EQ(console.size(), 1u);
     expect_files(fixed_files(true), 1);
+}
+
+TEST_F(HistoryRun, AHistoryFileThatCannotBeOpenedStopsTheRun) {
+    fs::create_directory("P.out");
+    run(read_fixture("two_boxes.input"), 2);
+    const auto errors = read_lines("errors.txt");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "koral: cannot open the history file P.out");
+    EXPECT_TRUE(fs::exists("O2_m.out")); // created before "P.out"
+    EXPECT_FALSE(fs::exists("C_v.out")); // nothing after it
 }
 
 } // namespace koral
