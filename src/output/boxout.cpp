@@ -169,14 +169,14 @@ void create_history_files(State &s, HistoryFile &unit, TitleTable &TITLE) {
 // wall files.
 void append_records(State &s, HistoryFile &unit, float TIME, I4 NSKIP) {
     const I4 n = s.NBOX;
-    auto record = [&](const char *name, auto value, I4 count) {
+    auto record = [&](const char *name, I4 count, auto value) {
         RecordLine line(TIME);
         for (I4 i = 1; i <= count; ++i)
             line.add(value(i));
         append_record(unit, name, NSKIP, line);
     };
     // Per-box values with the total over the boxes as an untitled last column.
-    auto record_total = [&](const char *name, auto value, float total) {
+    auto record_total = [&](const char *name, float total, auto value) {
         RecordLine line(TIME);
         for (I4 i = 1; i <= n; ++i)
             line.add(value(i));
@@ -189,16 +189,12 @@ void append_records(State &s, HistoryFile &unit, float TIME, I4 NSKIP) {
     if (s.SCRPRT > 0)
         append_record(unit, "Screen.out", NSKIP, RecordLine(TIME).add(s.DT).add(s.P1(1)));
     if (s.TPRT > 0)
-        record(
-            "T.out", [&](I4 i) { return unit_temperature(s.T1(i)); }, n + s.NENV);
+        record("T.out", n + s.NENV, [&](I4 i) { return unit_temperature(s.T1(i)); });
     if (s.PPRT > 0)
-        record(
-            "P.out", [&](I4 i) { return s.P1(i); }, n);
+        record("P.out", n, [&](I4 i) { return s.P1(i); });
     if (s.WPRT > 0) {
-        record(
-            "Water_m.out", [&](I4 i) { return s.VWAT0(i); }, n);
-        record(
-            "Water_t.out", [&](I4 i) { return unit_temperature(s.TWAT0(i)); }, n);
+        record("Water_m.out", n, [&](I4 i) { return s.VWAT0(i); });
+        record("Water_t.out", n, [&](I4 i) { return unit_temperature(s.TWAT0(i)); });
     }
 
     // Mole fractions: partial density x AMJU / ROGAS, then divided by the molar mass.
@@ -206,49 +202,31 @@ void append_records(State &s, HistoryFile &unit, float TIME, I4 NSKIP) {
     for (I4 i = 1; i <= n; ++i)
         VECTOR(i) = s.AMJU(i) / s.ROGAS(i);
     if (s.VPRT > 0) {
-        record(
-            "C_v.out", [&](I4 i) { return s.ROV(i) * VECTOR(i) / AM_V; }, n);
-        record(
-            "Ro_v.out", [&](I4 i) { return s.ROV(i); }, n);
-        record_total(
-            "Vapour_m.out", [&](I4 i) { return s.VMAS(i); }, s.VMAST);
+        record("C_v.out", n, [&](I4 i) { return s.ROV(i) * VECTOR(i) / AM_V; });
+        record("Ro_v.out", n, [&](I4 i) { return s.ROV(i); });
+        record_total("Vapour_m.out", s.VMAST, [&](I4 i) { return s.VMAS(i); });
     }
     if (s.O2PRT > 0) {
-        record(
-            "C_O2.out", [&](I4 i) { return s.ROO2(i) * VECTOR(i) / AM_O2; }, n);
-        record(
-            "Ro_O2.out", [&](I4 i) { return s.ROO2(i); }, n);
-        record_total(
-            "O2_m.out", [&](I4 i) { return s.O2MAS(i); }, s.O2MAST);
+        record("C_O2.out", n, [&](I4 i) { return s.ROO2(i) * VECTOR(i) / AM_O2; });
+        record("Ro_O2.out", n, [&](I4 i) { return s.ROO2(i); });
+        record_total("O2_m.out", s.O2MAST, [&](I4 i) { return s.O2MAS(i); });
     }
     if (s.N2PRT > 0) {
-        record(
-            "C_N2.out", [&](I4 i) { return s.ROAR(i) * VECTOR(i) / AM_N2; }, n);
-        record(
-            "Ro_N2.out", [&](I4 i) { return s.ROAR(i); }, n);
-        record_total(
-            "N2_m.out", [&](I4 i) { return s.AN2MAS(i); }, s.AN2MAST);
+        record("C_N2.out", n, [&](I4 i) { return s.ROAR(i) * VECTOR(i) / AM_N2; });
+        record("Ro_N2.out", n, [&](I4 i) { return s.ROAR(i); });
+        record_total("N2_m.out", s.AN2MAST, [&](I4 i) { return s.AN2MAS(i); });
     }
     if (s.IDIAGN > 0) {
-        record(
-            "C_H2.out", [&](I4 i) { return s.ROH2(i) * VECTOR(i) / AM_H2; }, n);
-        record(
-            "Ro_H2.out", [&](I4 i) { return s.ROH2(i); }, n);
-        record_total(
-            "H2_m.out", [&](I4 i) { return s.H2MAS(i); }, s.H2MAST);
+        record("C_H2.out", n, [&](I4 i) { return s.ROH2(i) * VECTOR(i) / AM_H2; });
+        record("Ro_H2.out", n, [&](I4 i) { return s.ROH2(i); });
+        record_total("H2_m.out", s.H2MAST, [&](I4 i) { return s.H2MAS(i); });
         if (largest_recombiner_count(s) > 0) {
-            record(
-                "GrecH2.out", [&](I4 i) { return s.SCHREC(i); }, n);
-            record(
-                "GrecO2.out", [&](I4 i) { return s.SCHMO2(i); }, n);
-            record(
-                "Grecv.out", [&](I4 i) { return s.SCHMV(i); }, n);
-            record_total(
-                "M_recH2.out", [&](I4 i) { return s.H2REC(i) + s.AN_RECH2(i); }, s.H2RECT);
-            record_total(
-                "M_recO2.out", [&](I4 i) { return s.O2REC(i) + s.AN_RECO2(i); }, s.O2RECT);
-            record_total(
-                "M_recv.out", [&](I4 i) { return s.VREC(i) + s.AN_RECV(i); }, s.VRECT);
+            record("GrecH2.out", n, [&](I4 i) { return s.SCHREC(i); });
+            record("GrecO2.out", n, [&](I4 i) { return s.SCHMO2(i); });
+            record("Grecv.out", n, [&](I4 i) { return s.SCHMV(i); });
+            record_total("M_recH2.out", s.H2RECT, [&](I4 i) { return s.H2REC(i) + s.AN_RECH2(i); });
+            record_total("M_recO2.out", s.O2RECT, [&](I4 i) { return s.O2REC(i) + s.AN_RECO2(i); });
+            record_total("M_recv.out", s.VRECT, [&](I4 i) { return s.VREC(i) + s.AN_RECV(i); });
         }
     }
     if (s.DSTPRT > 0)

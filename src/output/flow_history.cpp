@@ -56,14 +56,14 @@ void create_flow_source_files(State &s, HistoryFile &unit, TitleTable &TITLE) {
 
 void write_flow_source_records(State &s, HistoryFile &unit, float TIME, I4 NSKIP) {
     const I4 n = s.NBOX;
-    auto record = [&](const char *name, auto value, I4 count) {
+    auto record = [&](const char *name, I4 count, auto value) {
         RecordLine line(TIME);
         for (I4 i = 1; i <= count; ++i)
             line.add(value(i));
         append_record(unit, name, NSKIP, line);
     };
     // Per-box values with the total over the boxes as an untitled last column.
-    auto record_total = [&](const char *name, auto value, float total) {
+    auto record_total = [&](const char *name, float total, auto value) {
         RecordLine line(TIME);
         for (I4 i = 1; i <= n; ++i)
             line.add(value(i));
@@ -77,58 +77,41 @@ void write_flow_source_records(State &s, HistoryFile &unit, float TIME, I4 NSKIP
         float total = 0;
         for (I4 i = 1; i <= n; ++i)
             total = (total + s.DCONDV(i) * s.ROV(i)) - s.SCONDV(i);
-        record_total("Cond_v.out", cond, total);
+        record_total("Cond_v.out", total, cond);
     }
     if (s.JPRT > 0) {
-        record(
-            "Vel.out", [&](I4 j) { return s.VELGAS(j); }, s.NCONN);
+        record("Vel.out", s.NCONN, [&](I4 j) { return s.VELGAS(j); });
         // Donor box of each junction: the from-box for a positive velocity, else the
         // to-box; the mass flow is signed like the velocity.
         A1<I4, 40> IVECTR;
         auto ends = packed(s.IVCONN, s.NCONN);
         for (I4 j = 1; j <= s.NCONN; ++j)
             IVECTR(j) = ends(j, s.VEL1(j) > 0 ? 1 : 2);
-        record(
-            "G_connct.out", [&](I4 j) { return s.ROGAS(IVECTR(j)) * s.SEC(j) * s.VEL1(j); },
-            s.NCONN);
+        record("G_connct.out", s.NCONN,
+               [&](I4 j) { return s.ROGAS(IVECTR(j)) * s.SEC(j) * s.VEL1(j); });
     }
     if (s.GVPRT > 0)
-        record(
-            "G_v.out", [&](I4 i) { return s.GROV(i); }, n);
+        record("G_v.out", n, [&](I4 i) { return s.GROV(i); });
     if (s.TGPRT > 0) // kelvin, as stored
-        record(
-            "Tg_v.out", [&](I4 i) { return s.TGROV(i); }, n);
+        record("Tg_v.out", n, [&](I4 i) { return s.TGROV(i); });
     if (s.RGPRT > 0) {
-        record(
-            "G_Ar.out", [&](I4 i) { return s.GROARG(i); }, n);
-        record(
-            "G_Kr.out", [&](I4 i) { return s.GROKR(i); }, n);
-        record(
-            "G_Xe.out", [&](I4 i) { return s.GROXE(i); }, n);
-        record(
-            "M_sour_RIG.out", [&](I4 k) { return s.SSOURS_RIG(k); }, 3);
-        record_total(
-            "Ar_m.out", [&](I4 i) { return s.ARMAS(i); }, s.ARMAST);
-        record_total(
-            "Kr_m.out", [&](I4 i) { return s.AKRMAS(i); }, s.AKRMAST);
-        record_total(
-            "Xe_m.out", [&](I4 i) { return s.XEMAS(i); }, s.XEMAST);
-        record(
-            "Ro_Ar.out", [&](I4 i) { return s.ROARG(i); }, n);
-        record(
-            "Ro_Kr.out", [&](I4 i) { return s.ROKR(i); }, n);
-        record(
-            "Ro_Xe.out", [&](I4 i) { return s.ROXE(i); }, n);
+        record("G_Ar.out", n, [&](I4 i) { return s.GROARG(i); });
+        record("G_Kr.out", n, [&](I4 i) { return s.GROKR(i); });
+        record("G_Xe.out", n, [&](I4 i) { return s.GROXE(i); });
+        record("M_sour_RIG.out", 3, [&](I4 k) { return s.SSOURS_RIG(k); });
+        record_total("Ar_m.out", s.ARMAST, [&](I4 i) { return s.ARMAS(i); });
+        record_total("Kr_m.out", s.AKRMAST, [&](I4 i) { return s.AKRMAS(i); });
+        record_total("Xe_m.out", s.XEMAST, [&](I4 i) { return s.XEMAS(i); });
+        record("Ro_Ar.out", n, [&](I4 i) { return s.ROARG(i); });
+        record("Ro_Kr.out", n, [&](I4 i) { return s.ROKR(i); });
+        record("Ro_Xe.out", n, [&](I4 i) { return s.ROXE(i); });
         // Mole fractions: partial density x AMJU / ROGAS, then divided by the molar mass.
         A1<float, 40> VECTOR;
         for (I4 i = 1; i <= n; ++i)
             VECTOR(i) = s.AMJU(i) / s.ROGAS(i);
-        record(
-            "C_Ar.out", [&](I4 i) { return s.ROARG(i) * VECTOR(i) / AM_AR; }, n);
-        record(
-            "C_Kr.out", [&](I4 i) { return s.ROKR(i) * VECTOR(i) / AM_KR; }, n);
-        record(
-            "C_Xe.out", [&](I4 i) { return s.ROXE(i) * VECTOR(i) / AM_XE; }, n);
+        record("C_Ar.out", n, [&](I4 i) { return s.ROARG(i) * VECTOR(i) / AM_AR; });
+        record("C_Kr.out", n, [&](I4 i) { return s.ROKR(i) * VECTOR(i) / AM_KR; });
+        record("C_Xe.out", n, [&](I4 i) { return s.ROXE(i) * VECTOR(i) / AM_XE; });
     }
 }
 

@@ -10,7 +10,7 @@ namespace koral {
 // an optional minus sign, "0.", the d digits rounded to nearest (ties to even) from
 // the exact binary value, then "E", the exponent sign and two digits, or, for an
 // exponent of three digits, its sign and the three digits without the letter.
-// Right-justified; zero is 0.000E+00, a negative zero keeps its sign, not-a-number
+// Right-justified; zero is 0.0000E+00 (d = 4), a negative zero keeps its sign, not-a-number
 // and the infinities are written as words; a field too narrow is filled with '*'.
 // When only the leading zero does not fit (a negative value in a field with no room
 // for the sign), the zero is left out.
