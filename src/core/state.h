@@ -346,6 +346,12 @@ struct GASPRP {
 struct RoutineState {
     // Viscosity mixing factors of the gas-property calculation.
     Mat<float, 1, 5, 1, 5> FIJ;
+
+    // Restart dump: numbers of the next dump to write and to read back, and whether the
+    // next byte taken from the dump first loads its record from the file.
+    I4 NDUMPW = 1;
+    I4 NDUMPR = 1;
+    bool dump_read_pending = true;
 };
 
 // The whole shared state. It derives from every block, so that routines name the
