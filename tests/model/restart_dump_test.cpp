@@ -268,6 +268,7 @@ TEST_F(RestartDump, DetsavCleansUpOldFiles) {
 // A continuation whose dump is missing leaves "error.txt", writes its console texts,
 // waits for Enter, and ends the console program with a failure status.
 TEST_F(RestartDump, DetsavStopsAContinuationWithoutItsDump) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "fast"); // the child shares this temporary folder
     std::ofstream("enter.txt") << "\n";
     std::fflush(stdout);
@@ -291,6 +292,7 @@ TEST_F(RestartDump, DetsavStopsAContinuationWithoutItsDump) {
     EXPECT_EQ(text_of("console.txt"), "STOP: File common.sav not exist\nPAUSE\n");
     EXPECT_EQ(text_of("error.txt"), "  File common.sav not exist, impossible to continue...\n");
     EXPECT_FALSE(fs::exists("common.sav"));
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace
