@@ -93,6 +93,15 @@ template <typename G, typename Io> void walgeo_members(G &g, Io &io) {
     io(g.DELWAL);
 }
 
+// Four bytes for every integer and single-precision place, eight for every wall node
+// temperature.
+static_assert(4 * (1 + decltype(WALGEO::NWLAYR)::capacity + decltype(WALGEO::NWSTEP)::capacity +
+                   decltype(WALGEO::LAYSTP)::capacity + decltype(WALGEO::MXWALL)::capacity +
+                   decltype(WALGEO::STEPM)::capacity + decltype(WALGEO::WLAMB)::capacity +
+                   decltype(WALGEO::AWALL)::capacity + decltype(WALGEO::DELWAL)::capacity) ==
+              DUMP_WALGEO_BYTES);
+static_assert(8 * decltype(WALTMP::TWALL)::capacity == DUMP_TWALL_BYTES);
+
 using WalgeoImage = std::array<std::uint8_t, DUMP_WALGEO_BYTES>;
 using TwallImage = std::array<std::uint8_t, DUMP_TWALL_BYTES>;
 
