@@ -5,11 +5,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "util/free_channel.h"
 
 namespace koral {
 
@@ -17,14 +20,6 @@ namespace {
 
 constexpr const char *DUMP_FILE = "common.sav";
 constexpr const char *ERROR_FILE = "error.txt";
-
-// The first file channel from 9 upwards that is not connected to a file.
-I4 free_channel(const State &s) {
-    I4 lun = 9;
-    while (s.channels.is_connected(lun))
-        ++lun;
-    return lun;
-}
 
 std::string describe(int code) {
     return std::strerror(code);
@@ -170,7 +165,7 @@ std::size_t stretch_bytes(I4 size, I4 count, std::size_t available) {
 class OpenDumpFile {
   public:
     explicit OpenDumpFile(State &s) : s_(s) {
-        channel_.unit = free_channel(s);
+        channel_.unit = LUNFRI(s);
         channel_.fd = ::open(DUMP_FILE, O_RDWR | O_CREAT, 0666);
         if (channel_.fd < 0)
             throw DumpFault(std::string("cannot open ") + DUMP_FILE + ": " + describe(errno));
@@ -208,7 +203,7 @@ I4 first_record(const State &s, I4 n) {
 
 // Deletes a file on a channel of the registry; a file that does not exist is no error.
 void delete_file(State &s, const char *name) {
-    const I4 lun = free_channel(s);
+    const I4 lun = LUNFRI(s);
     s.channels.connect(lun);
     const int rc = ::unlink(name);
     const int code = errno;
@@ -220,14 +215,6 @@ void delete_file(State &s, const char *name) {
 bool file_exists(const char *name) {
     struct stat st;
     return ::stat(name, &st) == 0;
-}
-
-// Waits until the user presses Enter; what is typed before it is discarded.
-void wait_for_enter() {
-    int c;
-    do
-        c = std::getchar();
-    while (c != '\n' && c != EOF);
 }
 
 } // namespace
@@ -355,18 +342,19 @@ void DETSAV(State &s) {
     if (!s.RESTRT && !s.LDUMP && have_dump)
         delete_file(s, DUMP_FILE);
     if (s.RESTRT && s.LDUMP && !have_dump) {
-        const I4 lun = free_channel(s);
+        const I4 lun = LUNFRI(s);
         s.channels.connect(lun);
         if (std::FILE *f = std::fopen(ERROR_FILE, "w")) {
             std::fputs("  File common.sav not exist, impossible to continue...\n", f);
             std::fclose(f);
         }
         s.channels.disconnect(lun);
-        std::fputs("STOP: File common.sav not exist\n", stdout);
-        std::fflush(stdout);
-        wait_for_enter();
-        std::fputs("PAUSE\n", stdout);
-        std::fflush(stdout);
+        // Tell the user at the console and wait for Enter (or the end of the standard
+        // input); what is typed before it is discarded.
+        std::cout << "STOP: File common.sav not exist" << std::endl;
+        std::string answer;
+        std::getline(std::cin, answer);
+        std::cout << "PAUSE" << std::endl;
         // A continuation cannot go on without its dump: end the run with a failure.
         throw DumpFault("File common.sav not exist, impossible to continue...");
     }
