@@ -8,7 +8,7 @@ namespace koral {
 
 namespace {
 
-// Counts the connection ends at every box and returns the largest count.
+// Counts the connection ends at every box into IW and sets MAXC to the largest count.
 void count_ends(I4 N, I4 NBOX, View1<I4> LIST, I4 &MAXC, View1<I4> IW) {
     for (I4 i = 1; i <= NBOX; ++i)
         IW(i) = 0;
