@@ -82,6 +82,12 @@ template <typename T> struct View1 {
             index_fault(i, lower, lower + capacity - 1);
         return base[i - lower];
     }
+    // The k-th element of the viewed storage, counted from 1 whatever the lower bound.
+    T &place(long k) const {
+        if (k < 1 || k > capacity)
+            place_fault(k, capacity);
+        return base[k - 1];
+    }
     // A view that starts at element i of this one (a sub-array argument).
     View1 from(int i) const {
         if (i < lower || i > lower + capacity)

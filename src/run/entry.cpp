@@ -1,10 +1,183 @@
 #include "run/entry.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "core/fault.h"
+#include "flow/pvel.h"
+#include "flow/source.h"
+#include "flow/tfunc0.h"
+#include "flow/tfunc1.h"
+#include "input/koral_input.h"
+#include "model/bxinit.h"
+#include "output/boxout.h"
+#include "run/scenario.h"
+#include "transport/trans.h"
+#include "walls/heattr.h"
+#include "walls/spray.h"
+
 namespace koral {
 
+namespace {
+
+// A number for a message, in the C locale.
+std::string num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+
+// Stops the run when a box pressure, temperature or gas density is no longer a finite
+// number after an accepted step: everything later would be computed from it.
+void check_box_state(State &s) {
+    for (std::int32_t i = 1; i <= s.NBOX; ++i) {
+        const char *quantity = nullptr;
+        double value = 0.0;
+        if (!std::isfinite(s.P1(i))) {
+            quantity = "pressure P1";
+            value = s.P1(i);
+        } else if (!std::isfinite(s.T1(i))) {
+            quantity = "temperature T1";
+            value = s.T1(i);
+        } else if (!std::isfinite(s.ROGAS(i))) {
+            quantity = "gas density ROGAS";
+            value = s.ROGAS(i);
+        }
+        if (quantity != nullptr)
+            throw RunFault("box " + std::to_string(i) + ": " + quantity + " is " + num(value) +
+                           " after the step to model time " + num(s.TIMEF) + " s");
+    }
+}
+
+} // namespace
+
+const StepPhases &model_phases() {
+    static const StepPhases phases{INPUT, TFUNC0, SOURCE, PVEL,  HEATTR,
+                                   TRANS, SPRAY,  TFUNC1, BOXOUT};
+    return phases;
+}
+
+std::int32_t KORAL_INIT(State &s) {
+    const std::int32_t status = KORAL_INPUT(s);
+    if (status == 0)
+        BXINIT(s);
+    return status;
+}
+
+std::int32_t KORAL_STEP(State &s, const float &end_time, const StepPhases &phases) {
+    s.TEND = end_time;
+    std::int32_t steps = 0;
+    s.TIMEF = 0.0f;
+    s.TIME = 0.0;
+    for (;;) {
+        // Start of a step: a step that is not positive would never reach the end time.
+        if (s.DTNEW <= 0.0f)
+            throw RunFault("the proposed time step " + num(s.DTNEW) +
+                           " s is not positive at model time " + num(s.TIMEF) + " s");
+        // Clip the step to the remaining time; the clipped value stays proposed.
+        const float remaining = s.TEND - s.TIMEF;
+        if (!(s.DTNEW < remaining))
+            s.DTNEW = remaining;
+        s.DT = s.DTNEW;
+        s.TIME = s.TIME + static_cast<double>(s.DT);
+
+        int rejected = 0;
+        for (;;) {
+            // Start of an attempt: after a rejection, move the end of the step from
+            // start + old DT to start + new DT.
+            if (s.DT != s.DTNEW) {
+                s.TIME = s.TIME - static_cast<double>(s.DT);
+                s.DT = s.DTNEW;
+                s.TIME = s.TIME + static_cast<double>(s.DT);
+            }
+            s.TIMEF = static_cast<float>(s.TIME);
+            phases.INPUT(s, s.TIMEF);
+            phases.TFUNC0(s);
+            phases.SOURCE(s);
+            const char *rejected_by = nullptr;
+            if (phases.PVEL(s) == 1)
+                rejected_by = "PVEL";
+            else if (phases.HEATTR(s) == 1)
+                rejected_by = "HEATTR";
+            else if (phases.TRANS(s) == 1)
+                rejected_by = "TRANS";
+            if (rejected_by == nullptr)
+                break;
+            if (++rejected >= MAX_REJECTED_ATTEMPTS)
+                throw RunFault("time step rejected " + std::to_string(rejected) +
+                               " times in a row at model time " +
+                               num(s.TIME - static_cast<double>(s.DT)) + " s: step length " +
+                               num(s.DT) + " s, last rejected by " + rejected_by);
+        }
+
+        // The attempt is accepted.
+        phases.SPRAY(s);
+        phases.TFUNC1(s);
+        s.TIMEF = static_cast<float>(s.TIME);
+        if (steps % 100 == 0)
+            phases.BOXOUT(s, s.TIMEF);
+        steps = steps + 1;
+        check_box_state(s);
+        if (s.TIMEF >= s.TEND)
+            return steps;
+    }
+}
+
+void check_init_status(std::int32_t status) {
+    const char *meaning = "unknown status";
+    switch (status) {
+    case 0:
+        return;
+    case 1:
+        meaning = "the file could not be opened";
+        break;
+    case 2:
+        meaning = "in some wall the outer coordinate of a layer is not greater than that of "
+                  "the layer before";
+        break;
+    case 3:
+        meaning = "a side-1 box of a wall lies outside 1 to NBOX";
+        break;
+    case 4:
+        meaning = "a side-1 surface group of a wall lies outside 1 to NFLMAX";
+        break;
+    case 5:
+        meaning = "a side-2 box or environment box of a wall lies outside 1 to NBOX + NENV";
+        break;
+    case 6:
+        meaning = "a side-2 surface group of a wall lies outside 1 to NFLMAX";
+        break;
+    }
+    throw InputError("koral.input: status " + std::to_string(status) + ": " + meaning +
+                     "; the model was not built");
+}
+
+void TEST_KORAL() {
+    static const char *const FLAG[4] = {" INIT ", " STEP ", " DUMP ", " ERR  "};
+    for (int i = 1; i <= 4; ++i) {
+        std::cout << " koral get: " << FLAG[i - 1] << '\n';
+        std::cout << " KORAL return: " << i << '\n';
+    }
+    std::cout.flush();
+    std::exit(0);
+}
+
 int run_console(State &s) {
+    int status = 0;
+    try {
+        check_init_status(KORAL_INIT(s));
+        const float end_time = 625.0f;
+        KORAL_STEP(s, end_time);
+    } catch (const Fault &fault) {
+        std::cout.flush();
+        std::cerr << "koral: " << fault.what() << std::endl;
+        status = fault.status;
+    }
     s.channels.flush_1000();
-    return 0;
+    return status;
 }
 
 } // namespace koral

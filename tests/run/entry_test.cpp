@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "run/entry.h"
+
+namespace koral {
+
+namespace {
+
+// Phases that record their calls. A solver rejects while its entry in `rejections`
+// (counted per phase over the whole run, from 1) says so, following the model's
+// rejection protocol: the step is cut by DTCUT.
+struct Recorder {
+    std::vector<std::string> calls;
+    std::vector<float> input_times;
+    std::vector<float> boxout_times;
+    std::map<std::string, std::function<bool(int)>> rejects; // call number -> reject?
+    std::map<std::string, int> count;
+    std::function<void(State &, int)> after_tfunc1; // step number from 1
+
+    std::int32_t solver(State &s, const std::string &name) {
+        calls.push_back(name);
+        const int k = ++count[name];
+        if (rejects.count(name) && rejects[name](k)) {
+            s.DTNEW = s.DT * s.DTCUT;
+            return 1;
+        }
+        return 0;
+    }
+
+    StepPhases phases() {
+        StepPhases p;
+        p.INPUT = [this](State &, float &t) {
+            calls.push_back("INPUT");
+            input_times.push_back(t);
+        };
+        p.TFUNC0 = [this](State &) { calls.push_back("TFUNC0"); };
+        p.SOURCE = [this](State &) { calls.push_back("SOURCE"); };
+        p.PVEL = [this](State &s) { return solver(s, "PVEL"); };
+        p.HEATTR = [this](State &s) { return solver(s, "HEATTR"); };
+        p.TRANS = [this](State &s) { return solver(s, "TRANS"); };
+        p.SPRAY = [this](State &) { calls.push_back("SPRAY"); };
+        p.TFUNC1 = [this](State &s) {
+            calls.push_back("TFUNC1");
+            const int step = ++count["TFUNC1"];
+            if (after_tfunc1)
+                after_tfunc1(s, step);
+        };
+        p.BOXOUT = [this](State &, float &t) {
+            calls.push_back("BOXOUT");
+            boxout_times.push_back(t);
+        };
+        return p;
+    }
+};
+
+std::unique_ptr<State> model(float first_step) {
+    auto s = std::make_unique<State>();
+    s->DTNEW = first_step;
+    s->DTCUT = 0.5f;
+    s->DTINC = 1.2f;
+    return s;
+}
+
+} // namespace
+
+TEST(StepLoop, RunsTo625SecondsWithOutputAfterSteps1_101_201) {
+    auto s = model(1.0f);
+    Recorder r;
+    const float end = 625.0f;
+    EXPECT_EQ(KORAL_STEP(*s, end, r.phases()), 625);
+    EXPECT_EQ(s->TIMEF, 625.0f);
+    EXPECT_EQ(s->TIME, 625.0);
+    EXPECT_EQ(s->TEND, 625.0f);
+    EXPECT_EQ(r.boxout_times, (std::vector<float>{1, 101, 201, 301, 401, 501, 601}));
+    ASSERT_EQ(r.input_times.size(), 625u);
+    EXPECT_EQ(r.input_times.front(), 1.0f);
+    EXPECT_EQ(r.input_times.back(), 625.0f);
+    // One accepted attempt per step, phases in order.
+    const std::vector<std::string> first_step = {"INPUT", "TFUNC0", "SOURCE", "PVEL",  "HEATTR",
+                                                 "TRANS", "SPRAY",  "TFUNC1", "BOXOUT"};
+    EXPECT_EQ(std::vector<std::string>(r.calls.begin(), r.calls.begin() + 9), first_step);
+    EXPECT_EQ(r.calls.size(), 625u * 8 + 7);
+}
+
+TEST(StepLoop, OutputCadenceByStepCount) {
+    struct Case {
+        float end;
+        std::int32_t steps;
+        size_t records;
+    };
+    for (const Case c : {Case{1, 1, 1}, Case{100, 100, 1}, Case{101, 101, 2}, Case{201, 201, 3}}) {
+        auto s = model(1.0f);
+        Recorder r;
+        EXPECT_EQ(KORAL_STEP(*s, c.end, r.phases()), c.steps) << c.end;
+        EXPECT_EQ(r.boxout_times.size(), c.records) << c.end;
+    }
+}
+
+TEST(StepLoop, LastStepIsClippedAndStaysProposed) {
+    auto s = model(100.0f);
+    Recorder r;
+    EXPECT_EQ(KORAL_STEP(*s, 625.0f, r.phases()), 7);
+    EXPECT_EQ(s->DT, 25.0f);
+    EXPECT_EQ(s->DTNEW, 25.0f);
+    EXPECT_EQ(r.input_times.back(), 625.0f);
+
+    // A step that grows past the end is clipped too; the model time restarts at 0.
+    s->DTNEW = 1000.0f;
+    Recorder r2;
+    EXPECT_EQ(KORAL_STEP(*s, 625.0f, r2.phases()), 1);
+    EXPECT_EQ(r2.input_times, (std::vector<float>{625.0f}));
+    EXPECT_EQ(s->DTNEW, 625.0f);
+}
+
+TEST(StepLoop, RejectedAttemptsRepeatFromTheStepStartWithTheCutStep) {
+    auto s = model(1.0f);
+    Recorder r;
+    // Step 2 (from t = 1 s): PVEL rejects the first attempt, HEATTR the second, TRANS
+    // the third; the fourth attempt, an eighth of the step, is accepted.
+    r.rejects["PVEL"] = [](int k) { return k == 2; };
+    r.rejects["HEATTR"] = [](int k) { return k == 2; };
+    r.rejects["TRANS"] = [](int k) { return k == 2; };
+    std::vector<double> time_at_step_end;
+    r.after_tfunc1 = [&](State &st, int) { time_at_step_end.push_back(st.TIME); };
+    const float end = 2.0f;
+    // 1 + 1 + 7 steps of 0.125 s from 1.125 s to 2 s.
+    EXPECT_EQ(KORAL_STEP(*s, end, r.phases()), 9);
+    ASSERT_GE(r.input_times.size(), 5u);
+    EXPECT_EQ((std::vector<float>(r.input_times.begin(), r.input_times.begin() + 5)),
+              (std::vector<float>{1.0f, 2.0f, 1.5f, 1.25f, 1.125f}));
+    EXPECT_EQ(time_at_step_end[1], 1.125);
+    EXPECT_EQ(s->TIME, 2.0);
+
+    // The attempts of step 2: a PVEL rejection skips HEATTR and TRANS, a HEATTR rejection
+    // skips TRANS; INPUT, TFUNC0 and SOURCE run again in every attempt.
+    const std::vector<std::string> step2 = {
+        "INPUT", "TFUNC0", "SOURCE", "PVEL",                    //
+        "INPUT", "TFUNC0", "SOURCE", "PVEL", "HEATTR",          //
+        "INPUT", "TFUNC0", "SOURCE", "PVEL", "HEATTR", "TRANS", //
+        "INPUT", "TFUNC0", "SOURCE", "PVEL", "HEATTR", "TRANS", "SPRAY", "TFUNC1"};
+    EXPECT_EQ(std::vector<std::string>(r.calls.begin() + 9, r.calls.begin() + 9 + 23), step2);
+}
+
+TEST(StepLoop, StopsAfterOneHundredRejectedAttemptsOfAStep) {
+    struct Case {
+        const char *phase;
+        int rejections; // consecutive rejections of step 2
+        bool stops;
+    };
+    for (const Case c : {Case{"PVEL", 99, false}, Case{"PVEL", 100, true},
+                         Case{"HEATTR", 100, true}, Case{"TRANS", 150, true}}) {
+        auto s = model(1.0f);
+        Recorder r;
+        r.rejects[c.phase] = [c](int k) { return k >= 2 && k < 2 + c.rejections; };
+        r.after_tfunc1 = [](State &st, int) { st.DTNEW = 1.0f; }; // growth back to 1 s
+        const float end = 3.0f;
+        if (!c.stops) {
+            EXPECT_GT(KORAL_STEP(*s, end, r.phases()), 2) << c.phase;
+            continue;
+        }
+        try {
+            KORAL_STEP(*s, end, r.phases());
+            ADD_FAILURE() << c.phase << " rejections did not stop the run";
+        } catch (const RunFault &f) {
+            const std::string m = f.what();
+            EXPECT_NE(m.find("rejected 100 times"), std::string::npos) << m;
+            EXPECT_NE(m.find("model time 1 s"), std::string::npos) << m;
+            // The 100th attempt of the step had 2^-99 s.
+            EXPECT_NE(m.find("step length 1.57772181e-30 s"), std::string::npos) << m;
+            EXPECT_NE(m.find(std::string("last rejected by ") + c.phase), std::string::npos) << m;
+            EXPECT_EQ(f.status, 2);
+        }
+        EXPECT_EQ(r.count[c.phase], 1 + 100) << c.phase; // step 1 and the 100 attempts
+        EXPECT_EQ(r.boxout_times.size(), 1u);            // the record of step 1 stays
+    }
+}
+
+TEST(StepLoop, NonFiniteBoxStateAfterAStepStopsTheRun) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char *quantity;
+        int box;
+        std::function<void(State &)> spoil;
+    };
+    const Case cases[] = {
+        {"pressure P1", 2, [](State &s) { s.P1(2) = std::nan(""); }},
+        {"temperature T1", 1, [=](State &s) { s.T1(1) = -inf; }},
+        {"gas density ROGAS", 3, [=](State &s) { s.ROGAS(3) = nan; }},
+    };
+    for (const auto &c : cases) {
+        auto s = model(1.0f);
+        s->NBOX = 3;
+        Recorder r;
+        r.after_tfunc1 = [&](State &st, int step) {
+            if (step == 4)
+                c.spoil(st);
+        };
+        try {
+            KORAL_STEP(*s, 10.0f, r.phases());
+            ADD_FAILURE() << c.quantity << " did not stop the run";
+        } catch (const RunFault &f) {
+            const std::string m = f.what();
+            EXPECT_NE(m.find("box " + std::to_string(c.box) + ": " + c.quantity), std::string::npos)
+                << m;
+            EXPECT_NE(m.find("model time 4 s"), std::string::npos) << m;
+        }
+        EXPECT_EQ(r.count["TFUNC1"], 4) << c.quantity;
+    }
+
+    // Environment boxes past NBOX are not box state of the model.
+    auto s = model(1.0f);
+    s->NBOX = 3;
+    s->T1(4) = nan;
+    Recorder r;
+    EXPECT_EQ(KORAL_STEP(*s, 5.0f, r.phases()), 5);
+}
+
+TEST(StepLoop, ProposedStepThatIsNotPositiveStops) {
+    for (float first : {0.0f, -1.0f}) {
+        auto s = model(first);
+        Recorder r;
+        EXPECT_THROW(KORAL_STEP(*s, 625.0f, r.phases()), RunFault) << first;
+        EXPECT_TRUE(r.calls.empty());
+    }
+}
+
+TEST(ConsoleProgram, InitStatusOneToSixIsAnInputError) {
+    EXPECT_NO_THROW(check_init_status(0));
+    const char *meanings[] = {"",
+                              "could not be opened",
+                              "outer coordinate of a layer",
+                              "side-1 box",
+                              "side-1 surface group",
+                              "side-2 box or environment box",
+                              "side-2 surface group"};
+    for (std::int32_t status = 1; status <= 6; ++status) {
+        try {
+            check_init_status(status);
+            ADD_FAILURE() << status;
+        } catch (const InputError &e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("status " + std::to_string(status) + ":"), std::string::npos) << m;
+            EXPECT_NE(m.find(meanings[status]), std::string::npos) << m;
+            EXPECT_EQ(e.status, 1);
+        }
+    }
+}
+
+TEST(ConsoleProgram, EntryCheckWritesEightLinesAndExitsZero) {
+    EXPECT_EXIT(
+        {
+            std::cout.rdbuf(std::cerr.rdbuf());
+            TEST_KORAL();
+        },
+        testing::ExitedWithCode(0),
+        " koral get:  INIT \n KORAL return: 1\n koral get:  STEP \n KORAL return: 2\n"
+        " koral get:  DUMP \n KORAL return: 3\n koral get:  ERR  \n KORAL return: 4\n");
+}
+
+} // namespace koral
