@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -216,6 +217,44 @@ TEST_F(RestartDump, StretchOfOneRecordPayload) {
     EXPECT_EQ(IPOS, 1);
     EXPECT_TRUE(s->memo.dump_read_pending);
     ::close(lun.fd);
+}
+
+// A record is read back by its number; one the file does not hold is reported with the
+// error code in the record number. A dump cut short in its wall temperatures is
+// reported and restores nothing, not even the wall geometry read before the cut.
+TEST_F(RestartDump, FailedRecordReadIsReported) {
+    auto s = std::make_unique<State>();
+    fill_walls(*s, 1);
+    WRITE_DUMP(*s);
+    const auto file = file_bytes("common.sav");
+
+    const DumpChannel lun{9, ::open("common.sav", O_RDWR)};
+    ASSERT_GE(lun.fd, 0);
+    I4 IREC = 2;
+    EXPECT_EQ(PSVWR1(*s, lun, IREC), 0);
+    EXPECT_EQ(IREC, 2);
+    EXPECT_TRUE(std::equal(file.begin() + 2048, file.begin() + 2048 + 512, s->IAUX.data()));
+
+    ASSERT_EQ(::ftruncate(lun.fd, 8 * 2048), 0); // records 9 to 15 are gone
+    IREC = 9;
+    EXPECT_EQ(PSVWR1(*s, lun, IREC), 1);
+    EXPECT_GT(IREC, 0);
+    std::array<std::uint8_t, 1> byte{};
+    IREC = 9;
+    I4 IPOS = 1;
+    s->memo.dump_read_pending = true;
+    EXPECT_EQ(PRDSVA(*s, lun, 1, IREC, IPOS, byte, 1), 1);
+    EXPECT_GT(IREC, 0);
+    ::close(lun.fd);
+
+    auto old = std::make_unique<State>();
+    fill_walls(*old, 2);
+    auto back = std::make_unique<State>();
+    fill_walls(*back, 2);
+    EXPECT_THROW(READ_DUMP(*back), DumpFault);
+    expect_same_walls(*back, *old);
+    EXPECT_EQ(back->memo.NDUMPR, 1);
+    EXPECT_FALSE(back->channels.is_connected(9));
 }
 
 // A record that cannot be written is reported: the packing operation returns 1 with the
