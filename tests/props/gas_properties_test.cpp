@@ -210,7 +210,8 @@ TEST(GasProperties, TraceAboveThresholdMakesTwoSpecies) {
         bool diffusion;
     };
     // Hydrogen counts as present above 2^-63 kmol/m3, i.e. about 2.2e-19 kg/m3.
-    const Case cases[] = {{0.0f, false}, {1e-19f, false}, {1e-18f, true}, {-0.01f, false}};
+    const Case cases[] = {{0.0f, false},    {1e-19f, false}, {2.1e-19f, false},
+                          {2.3e-19f, true}, {1e-18f, true},  {-0.01f, false}};
     for (const Case &c : cases) {
         auto s = std::make_unique<State>();
         Gas g;
