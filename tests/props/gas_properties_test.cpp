@@ -223,6 +223,27 @@ TEST(GasProperties, TraceAboveThresholdMakesTwoSpecies) {
     }
 }
 
+TEST(GasProperties, DiffusionStopsAtSpeciesWithoutPartner) {
+    // Hydrogen and the noble gas count as present, but against an overwhelming amount of
+    // nitrogen their mole fractions come out as exactly zero. Hydrogen, oxygen and vapour
+    // still have nitrogen as partner; nitrogen has none, so the work ends there and the
+    // noble gas after it gets no coefficient either.
+    auto s = std::make_unique<State>();
+    Gas g;
+    g.ROH2 = 2.3e-19f;
+    g.ROAR = 2.8e31f;
+    g.ROARG = 1e-17f;
+    const Result r = call(*s, 300.0f, g);
+    ASSERT_EQ(s->NSPEC, 5);
+    ASSERT_EQ(s->FRACT(1), 0.0f);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_NE(r.WORK(i), kept) << "place " << i;
+        EXPECT_TRUE(std::isfinite(r.WORK(i))) << "place " << i;
+    }
+    EXPECT_EQ(r.WORK(4), kept);
+    EXPECT_EQ(r.WORK(5), kept);
+}
+
 TEST(GasProperties, MixingFactorsAreReciprocal) {
     auto s = std::make_unique<State>();
     Gas g;
