@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -202,6 +203,22 @@ TEST(GasProperties, LumpedNobleGasAndWorkPlacesBetweenCalls) {
     EXPECT_NE(keep.WORK(4), r.WORK(4));
     EXPECT_FLOAT_EQ(s->MMASS(5), mm5);
     expect_close(keep.CGAS, 1020.0f, 1e-4f, "dry air after a noble-gas call");
+}
+
+TEST(GasProperties, NobleGasWellDepthHasAFloor) {
+    // A mean molar mass that gives a well depth below 18.5 K, or none at all, gives 18.5 K.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float krypton[] = {-0.5f, nan};
+    for (float rokr : krypton) {
+        auto s = std::make_unique<State>();
+        Gas g;
+        g.ROAR = 1.0f;
+        g.ROARG = 1.0f;
+        g.ROKR = rokr;
+        call(*s, 300.0f, g);
+        ASSERT_EQ(s->NSPEC, 5) << "krypton " << rokr;
+        EXPECT_EQ(s->EK(5), 18.5f) << "krypton " << rokr;
+    }
 }
 
 TEST(GasProperties, TraceAboveThresholdMakesTwoSpecies) {
