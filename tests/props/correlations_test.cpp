@@ -228,6 +228,11 @@ TEST(Correlations, PerAttemptSequence) {
     auto TW = packed(s->TW, 1);
     TW(1, 1) = 260.0f;
     TW(1, 2) = 270.0f;
+    // Saturation densities left from an earlier attempt: a dry surface under them,
+    // so coefficients taken before the densities are refreshed come out different.
+    auto stale = packed(s->ROVS, 1);
+    stale(1, 1) = 1.0f;
+    stale(1, 2) = 1.0f;
     s->VOL(1) = 8.0f;
     s->T1(1) = 290.0f;
     s->ROGAS(1) = 1.2f;

@@ -80,8 +80,8 @@ TEST(Recombiners, BranchesMeetAtTwoPercent) {
 }
 
 // The driver fills the rates of boxes with a positive type code from each box's
-// own state and leaves the others alone; a box whose hydrogen density is below the
-// significance threshold of the rates (10 machine epsilon) removes nothing.
+// own state and leaves the others alone; a box with only a trace of hydrogen (far
+// below 0.1 vol%) removes nothing.
 TEST(Recombiners, DriverUsesEachBoxAndSkipsBoxesWithoutRecombiners) {
     auto s = std::make_unique<State>();
     s->NBOX = 4;
@@ -99,7 +99,7 @@ TEST(Recombiners, DriverUsesEachBoxAndSkipsBoxesWithoutRecombiners) {
         s->SCHREC(i) = -7.0f;
     }
     s->IRVKBX(3) = 0;   // no recombiners: keeps its rate
-    s->ROH2(4) = 5e-6f; // below 10 * 5.96e-7 kg/m3 in a gas of 1.2 kg/m3
+    s->ROH2(4) = 5e-6f; // about 0.006 vol% in a gas of 1.2 kg/m3
     s->ROGAS(4) = 1.2f;
     s->AMJU(4) = 0.029f;
     RECRVK(*s);
