@@ -135,6 +135,17 @@ TEST(SurfaceHeatTransfer, NaturalConvectionDryAndCondensing) {
     }
 }
 
+// A Rayleigh number that is not a number is not raised to the floor, so such a
+// surface does not get the coefficient of a surface without a driving difference.
+TEST(SurfaceHeatTransfer, NotANumberRayleighGetsNoFloor) {
+    auto s = two_boxes();
+    auto ALFA = packed(s->ALFA, s->NBOX + s->NENV);
+    s->T1(2) = NaN;
+    ALFA(2, 1) = 0.0f;
+    ALF3(*s, ALFA, 2, 1);
+    EXPECT_NE(ALFA(2, 1), FLOOR2);
+}
+
 // The driving relative difference on its three branches.
 TEST(SurfaceHeatTransfer, DrivingDifference) {
     struct Case {
