@@ -79,6 +79,14 @@ TEST(Recombiners, BranchesMeetAtTwoPercent) {
     EXPECT_NEAR(below, at, 1e-3f * at);
 }
 
+// Oxygen at exactly 0.05 vol% still feeds the recombiner. Molar masses of 1 kg/mol
+// make each fraction 100 times the partial density of a gas of 1 kg/m3.
+TEST(Recombiners, OxygenAtTheThresholdIsEnough) {
+    float rate = 0.0f;
+    RECRVKCL(1, 1000, 0.04f, 0.0005f, 1.0f, 1.0f, AT, T20, 1.0f, 1.0f, rate);
+    EXPECT_NEAR(rate, 1e-6f * 18.3f * 4 * 1.67f, 1e-8f);
+}
+
 // The driver fills the rates of boxes with a positive type code from each box's
 // own state and leaves the others alone; a box with only a trace of hydrogen (far
 // below 0.1 vol%) removes nothing.
