@@ -120,8 +120,8 @@ TEST(SurfaceHeatTransfer, NaturalConvectionDryAndCondensing) {
         {"dry, 30 K warmer gas", 300.0f, 0.0f, 0.1f, NATCONV1},
         {"dry, wall at gas temperature", 330.0f, 0.0f, 0.1f, floor1},
         {"saturation density not a number counts as dry", 300.0f, 0.0f, NaN, NATCONV1},
-        {"condensing at 273.16 K", 273.16f, 0.5f, 0.00485f, floor1},
-        {"condensing below 273.16 K", 250.0f, 0.5f, 0.00485f, floor1},
+        {"condensing at 273.16 K", 273.16f, 0.05f, 0.00485f, floor1},
+        {"condensing below 273.16 K", 250.0f, 0.05f, 0.00485f, floor1},
     };
     for (const auto &c : cases) {
         auto s = two_boxes();

@@ -87,6 +87,14 @@ TEST(Recombiners, OxygenAtTheThresholdIsEnough) {
     EXPECT_NEAR(rate, 1e-6f * 18.3f * 4 * 1.67f, 1e-8f);
 }
 
+// A gas of no density leaves the fractions undefined: neither concentration branch
+// applies and the rate keeps the value it held on entry.
+TEST(Recombiners, NoGasKeepsTheEntryRate) {
+    float rate = 3e-5f;
+    RECRVKCL(1, 1000, 0.0f, 0.0f, 0.029f, 0.0f, AT, T20, 0.002f, 0.032f, rate);
+    EXPECT_EQ(rate, 3e-5f);
+}
+
 // The driver fills the rates of boxes with a positive type code from each box's
 // own state and leaves the others alone; a box with only a trace of hydrogen (far
 // below 0.1 vol%) removes nothing.
