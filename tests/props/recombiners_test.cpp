@@ -52,7 +52,7 @@ TEST(Recombiners, RateByTypeAndConcentration) {
         {"type 3", 1, 3, 4.0f, 20.0f, AT, T20, 1e-6f * 80.0f * 4 * 1.67f},
         {"type 4", 1, 4, 4.0f, 20.0f, AT, T20, 1.0688e-3f},
         {"unknown type", 3, 7, 4.0f, 20.0f, AT, T20, 0.0f},
-        {"1 vol%", 1, 1000, 1.0f, 20.0f, AT, T20, 1.2396e-5f},
+        {"1 vol%", 1, 1000, 1.0f, 20.0f, AT, T20, 1e-6f * 18.3f * 1 * 1.43f * 0.9f / 1.9f},
         {"2 vol%", 1, 1000, 2.0f, 20.0f, AT, T20, 1e-6f * 18.3f * 2 * 1.43f},
         {"0.1 vol%", 1, 1000, 0.1f, 20.0f, AT, T20, 0.0f},
         {"0.05 vol%", 1, 1000, 0.05f, 20.0f, AT, T20, 0.0f},
@@ -65,7 +65,7 @@ TEST(Recombiners, RateByTypeAndConcentration) {
         const Gas g = gas(c.h2, c.o2);
         float rate = 0.0f;
         RECRVKCL(c.units, c.type, g.roh2, g.roo2, g.amju, g.rogas, c.p, c.t, 0.002f, 0.032f, rate);
-        EXPECT_NEAR(rate, c.rate, 2e-4f * c.rate + 1e-12f) << c.what;
+        EXPECT_NEAR(rate, c.rate, 1e-5f * c.rate + 1e-12f) << c.what;
     }
 }
 
