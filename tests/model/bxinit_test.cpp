@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,9 @@ TEST(InitialState, SurfaceTablesPackedWithBoxAndEnvironmentRows) {
     struct Case {
         int nbox, nenv, nflmax;
     };
-    for (const Case c : {Case{3, 2, 3}, Case{2, 0, 2}, Case{1, 3, 1}}) {
+    // Without surface groups the environment surfaces still take column 1, where the
+    // heat-transfer coefficients of the environment boxes are looked up.
+    for (const Case c : {Case{3, 2, 3}, Case{2, 0, 2}, Case{1, 3, 1}, Case{2, 2, 0}}) {
         SCOPED_TRACE(std::to_string(c.nbox) + " boxes, " + std::to_string(c.nenv) +
                      " environment boxes");
         auto s = small_model(c.nbox);
@@ -82,14 +85,17 @@ TEST(InitialState, SurfaceTablesPackedWithBoxAndEnvironmentRows) {
         }
         BXINIT(*s);
         const int rows = c.nbox + c.nenv;
-        for (int j = 1; j <= c.nflmax; ++j) {
+        const int columns = std::max(c.nflmax, 1);
+        for (int j = 1; j <= columns; ++j) {
             for (int i = 1; i <= rows; ++i) {
                 const int place = i + rows * (j - 1);
                 float area = 0.0f;
                 int code = 0;
                 if (i <= c.nbox) {
-                    area = static_cast<float>(10 * i + j);
-                    code = (i + j) % 21;
+                    if (j <= c.nflmax) {
+                        area = static_cast<float>(10 * i + j);
+                        code = (i + j) % 21;
+                    }
                 } else if (j == 1) {
                     area = 100.0f * (i - c.nbox);
                     code = i - c.nbox;
@@ -99,7 +105,7 @@ TEST(InitialState, SurfaceTablesPackedWithBoxAndEnvironmentRows) {
             }
         }
         // Nothing beyond the packed table.
-        for (int k = rows * c.nflmax + 1; k <= 200; ++k) {
+        for (int k = rows * columns + 1; k <= 200; ++k) {
             EXPECT_EQ(s->FLAT.place(k), 0.0f) << "place " << k;
             EXPECT_EQ(s->IALFA.place(k), 0) << "place " << k;
         }

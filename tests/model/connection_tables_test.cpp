@@ -188,6 +188,17 @@ TEST(ConnectionTables, SprayStartTimesGoToTheBoxesOfTheSprayList) {
     for (int i = 1; i <= 7; ++i)
         EXPECT_EQ(s->TIMESP(i), expected[i - 1]) << "box " << i;
 
+    // A box that stands several times in the list takes one time; the times go to the
+    // boxes in increasing box number, not in list order.
+    auto m = small_model(4);
+    store_pairs(m->JUNSPR, m->NJSPR, {{3, 1}, {2, 1}, {1, 3}});
+    for (int i = 1; i <= 4; ++i)
+        m->TIMESP(i) = 5.0f + i;
+    BXINIT(*m);
+    const std::vector<float> repeated = {6.0f, 7.0f, 8.0f, 0};
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(m->TIMESP(i), repeated[i - 1]) << "box " << i;
+
     // The reader's empty list hands out no time at all.
     auto e = small_model(3);
     e->TIMESP(1) = 7.0f;
