@@ -3,6 +3,7 @@
 // after the block with its members in the block's order. A fresh State is a fresh
 // process: every block is zero except GASPRP, which starts with its molecular data.
 // Values that routines keep between calls live here too (RoutineState).
+#include <cstddef>
 #include <cstdint>
 
 #include "core/arrays.h"
@@ -277,6 +278,8 @@ struct WALGEO {
     Mat<float, 1, 50, 1, 2> DELWAL;
     I4 LSAVE2 = 0;
 };
+// The restart dump copies these bytes as they lie in storage.
+static_assert(offsetof(WALGEO, LSAVE2) - offsetof(WALGEO, NWALL) == 3004);
 
 // Per wall side: gas temperature, heat-transfer coefficient, condensation heat flux.
 struct WALENV {
@@ -297,6 +300,7 @@ struct WALTMP {
     Mat<double, 1, 50, 0, 10> TWALL;
     I4 LSAVE3 = 0;
 };
+static_assert(offsetof(WALTMP, LSAVE3) - offsetof(WALTMP, TWALL) == 4400);
 
 // Wall grid parameters.
 struct WALPAR {
@@ -353,6 +357,12 @@ struct RoutineState {
         bool FIRST = true;
         I4 NSKIP = 0;
     } BOXOUT;
+
+    // Restart dump: numbers of the next dump to write and to read back, and whether the
+    // next byte taken from the dump first loads its record from the file.
+    I4 NDUMPW = 1;
+    I4 NDUMPR = 1;
+    bool dump_read_pending = true;
 };
 
 // The whole shared state. It derives from every block, so that routines name the

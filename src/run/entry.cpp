@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -175,6 +176,12 @@ int run_console(State &s) {
         std::cout.flush();
         std::cerr << "koral: " << fault.what() << std::endl;
         status = fault.status;
+    } catch (const std::exception &failure) {
+        // A failure of the run-time library (memory, streams) is a run that cannot go
+        // on; it ends the same way, so that channel 1000 is still flushed.
+        std::cout.flush();
+        std::cerr << "koral: " << failure.what() << std::endl;
+        status = 2;
     }
     s.channels.flush_1000();
     return status;

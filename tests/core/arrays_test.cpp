@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/state.h"
 
 namespace koral {
@@ -32,8 +34,32 @@ TEST(CheckedArrays, PackedViewPlacesElementsByLeadingCount) {
     EXPECT_THROW(mx(0, 0), RunFault);
 }
 
+// Every byte of the block is zero.
+template <typename Block> bool all_zero(const Block &b) {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(&b);
+    return std::all_of(bytes, bytes + sizeof b, [](unsigned char c) { return c == 0; });
+}
+
 TEST(SharedState, StartsZeroExceptGasProperties) {
     auto s = std::make_unique<State>();
+    const State &st = *s;
+    EXPECT_TRUE(all_zero<BOXSTA>(st));
+    EXPECT_TRUE(all_zero<BOXCOF>(st));
+    EXPECT_TRUE(all_zero<BOXSRC>(st));
+    EXPECT_TRUE(all_zero<MIXPRP>(st));
+    EXPECT_TRUE(all_zero<BOXGEO>(st));
+    EXPECT_TRUE(all_zero<NETCTL>(st));
+    EXPECT_TRUE(all_zero<NETMTX>(st));
+    EXPECT_TRUE(all_zero<OUTCTL>(st));
+    EXPECT_TRUE(all_zero<TWPRNT>(st));
+    EXPECT_TRUE(all_zero<EPSBLK>(st));
+    EXPECT_TRUE(all_zero<RSTFLG>(st));
+    EXPECT_TRUE(all_zero<DMPBUF>(st));
+    EXPECT_TRUE(all_zero<WALGEO>(st));
+    EXPECT_TRUE(all_zero<WALENV>(st));
+    EXPECT_TRUE(all_zero<WALCOF>(st));
+    EXPECT_TRUE(all_zero<WALTMP>(st));
+    EXPECT_TRUE(all_zero<WALPAR>(st));
     EXPECT_EQ(s->NBOX, 0);
     EXPECT_EQ(s->P1(10), 0.0);
     EXPECT_EQ(s->TWALL(50, 10), 0.0);

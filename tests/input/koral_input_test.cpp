@@ -41,6 +41,14 @@ std::string with_values(std::string text, const std::string &tag, const std::str
     return text.replace(begin, end - begin, values + "   ! <" + tag + ">");
 }
 
+// The text without the line that carries the tag.
+std::string without_line(std::string text, const std::string &tag) {
+    const std::size_t at = text.find("<" + tag + ">");
+    EXPECT_NE(at, std::string::npos) << tag;
+    const std::size_t begin = text.rfind('\n', at) + 1;
+    return text.erase(begin, text.find('\n', at) + 1 - begin);
+}
+
 // The text up to and including the line with the tag.
 std::string ending_at(const std::string &text, const std::string &tag) {
     const std::size_t at = text.find("<" + tag + ">");
@@ -201,6 +209,16 @@ TEST_F(ModelFolder, BlankLineAmongWallHeaderLinesCountsAsOne) {
     const std::string message = failure(text);
     EXPECT_NE(message.find("item 46 (wall grid grading ratios)"), std::string::npos) << message;
     EXPECT_NE(message.find("found \"*\""), std::string::npos) << message;
+
+    // A blank line between the last header line and the value line is passed over by
+    // the value read.
+    text = fixture("small.input");
+    text.insert(text.find("1.0 1.2   ! <STEPM>"), "\n  \n");
+    std::int32_t status = -1;
+    auto s = read(text, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(s->STEPM(2), 1.2f);
+    EXPECT_EQ(s->NWLAYR(2), 2);
 }
 
 TEST_F(ModelFolder, EmptyReadsOfZeroCountsUseOneLineEach) {
@@ -212,6 +230,22 @@ TEST_F(ModelFolder, EmptyReadsOfZeroCountsUseOneLineEach) {
     EXPECT_EQ(s->ALFCO1, 5.0f); // items after the empty reads are in step
     EXPECT_EQ(s->ROV(2), 0.02f);
     EXPECT_EQ(s->MXWALL.place(5), 2);
+
+    // No junctions: items 5 and 20 use up two lines and items 9, 11, 12, 19 and 38 one
+    // line each, whatever they hold; items 39 to 41 are their header lines only.
+    std::string text = with_values(fixture("small.input"), "NCONN", "0");
+    for (const char *tag : {"IVCONN-FROM", "IVCONN-TO", "SEC", "HCONN", "RLXL", "IZITA", "CONSTZ-1",
+                            "CONSTZ-2", "IARMAT"})
+        text = with_values(text, tag, "used up");
+    for (const char *tag : {"DHYDR-1", "DHYDR-2", "PCON-1", "PCON-2", "SECCON-1", "SECCON-2"})
+        text = without_line(text, tag);
+    auto none = read(text, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(none->NCONN, 0);
+    EXPECT_EQ(none->DTNEW, 0.01f);
+    EXPECT_EQ(none->NUMREK(2), 2); // items after the junction reads are in step
+    EXPECT_EQ(none->IRVKBX(2), 1);
+    EXPECT_EQ(none->PCON(1) + none->SECCON(1) + none->DHYDR(1), 0.0f);
 }
 
 TEST_F(ModelFolder, WallDataStatuses) {

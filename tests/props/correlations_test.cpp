@@ -28,7 +28,7 @@ TEST(Correlations, CondensationHeatFlux) {
     const std::vector<Case> cases = {
         {"pure vapour at 0.6 kg/m3", 310.0f, 300.0f, 0.6f, 0.6f, 1704114.0f},
         {"air without vapour", 310.0f, 300.0f, 1.2f, 0.0f, 114.0f},
-        {"difference equal to the tolerance", 300.0f + EPS, 300.0f, 1.2f, 0.1f, 0.0f},
+        {"difference equal to the tolerance", 1.0f + EPS, 1.0f, 1.2f, 0.1f, 0.0f},
         {"surface warmer than the gas", 300.0f, 310.0f, 1.2f, 0.6f, 0.0f},
     };
     for (const auto &c : cases)
@@ -179,6 +179,7 @@ TEST(Correlations, BulkCondensationColdBoxes) {
     const std::vector<Case> cases = {
         {"supersaturated, with water source", 270.0f, 0.01f, 5.0f, 10.0f, 0.0485f},
         {"supersaturated at 273.16 K", 273.16f, 0.01f, 0.0f, 10.0f, 0.0485f},
+        {"exactly saturated, with water source", 270.0f, 0.00485f, 5.0f, 0.0f, 0.0f},
         {"undersaturated, no water source", 270.0f, 0.001f, 0.0f, 0.0f, 0.0f},
         {"undersaturated, 2 % of the water source", 270.0f, 0.001f, 0.1f, 0.0f, 0.002f},
         {"undersaturated, missing vapour smaller", 270.0f, 0.001f, 10.0f, 0.0f, 0.0385f},
@@ -228,6 +229,11 @@ TEST(Correlations, PerAttemptSequence) {
     auto TW = packed(s->TW, 1);
     TW(1, 1) = 260.0f;
     TW(1, 2) = 270.0f;
+    // Saturation densities left from an earlier attempt: a dry surface under them,
+    // so coefficients taken before the densities are refreshed come out different.
+    auto stale = packed(s->ROVS, 1);
+    stale(1, 1) = 1.0f;
+    stale(1, 2) = 1.0f;
     s->VOL(1) = 8.0f;
     s->T1(1) = 290.0f;
     s->ROGAS(1) = 1.2f;

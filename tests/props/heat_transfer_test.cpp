@@ -120,8 +120,8 @@ TEST(SurfaceHeatTransfer, NaturalConvectionDryAndCondensing) {
         {"dry, 30 K warmer gas", 300.0f, 0.0f, 0.1f, NATCONV1},
         {"dry, wall at gas temperature", 330.0f, 0.0f, 0.1f, floor1},
         {"saturation density not a number counts as dry", 300.0f, 0.0f, NaN, NATCONV1},
-        {"condensing at 273.16 K", 273.16f, 0.5f, 0.00485f, floor1},
-        {"condensing below 273.16 K", 250.0f, 0.5f, 0.00485f, floor1},
+        {"condensing at 273.16 K", 273.16f, 0.05f, 0.00485f, floor1},
+        {"condensing below 273.16 K", 250.0f, 0.05f, 0.00485f, floor1},
     };
     for (const auto &c : cases) {
         auto s = two_boxes();
@@ -133,6 +133,17 @@ TEST(SurfaceHeatTransfer, NaturalConvectionDryAndCondensing) {
         ALF3(*s, ALFA, 1, 2);
         EXPECT_NEAR(ALFA(1, 2), c.alfa, 2e-5f * c.alfa) << c.what;
     }
+}
+
+// A Rayleigh number that is not a number is not raised to the floor, so such a
+// surface does not get the coefficient of a surface without a driving difference.
+TEST(SurfaceHeatTransfer, NotANumberRayleighGetsNoFloor) {
+    auto s = two_boxes();
+    auto ALFA = packed(s->ALFA, s->NBOX + s->NENV);
+    s->T1(2) = NaN;
+    ALFA(2, 1) = 0.0f;
+    ALF3(*s, ALFA, 2, 1);
+    EXPECT_NE(ALFA(2, 1), FLOOR2);
 }
 
 // The driving relative difference on its three branches.

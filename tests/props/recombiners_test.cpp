@@ -52,7 +52,7 @@ TEST(Recombiners, RateByTypeAndConcentration) {
         {"type 3", 1, 3, 4.0f, 20.0f, AT, T20, 1e-6f * 80.0f * 4 * 1.67f},
         {"type 4", 1, 4, 4.0f, 20.0f, AT, T20, 1.0688e-3f},
         {"unknown type", 3, 7, 4.0f, 20.0f, AT, T20, 0.0f},
-        {"1 vol%", 1, 1000, 1.0f, 20.0f, AT, T20, 1.2396e-5f},
+        {"1 vol%", 1, 1000, 1.0f, 20.0f, AT, T20, 1e-6f * 18.3f * 1 * 1.43f * 0.9f / 1.9f},
         {"2 vol%", 1, 1000, 2.0f, 20.0f, AT, T20, 1e-6f * 18.3f * 2 * 1.43f},
         {"0.1 vol%", 1, 1000, 0.1f, 20.0f, AT, T20, 0.0f},
         {"0.05 vol%", 1, 1000, 0.05f, 20.0f, AT, T20, 0.0f},
@@ -65,7 +65,7 @@ TEST(Recombiners, RateByTypeAndConcentration) {
         const Gas g = gas(c.h2, c.o2);
         float rate = 0.0f;
         RECRVKCL(c.units, c.type, g.roh2, g.roo2, g.amju, g.rogas, c.p, c.t, 0.002f, 0.032f, rate);
-        EXPECT_NEAR(rate, c.rate, 2e-4f * c.rate + 1e-12f) << c.what;
+        EXPECT_NEAR(rate, c.rate, 1e-5f * c.rate + 1e-12f) << c.what;
     }
 }
 
@@ -79,9 +79,25 @@ TEST(Recombiners, BranchesMeetAtTwoPercent) {
     EXPECT_NEAR(below, at, 1e-3f * at);
 }
 
+// Oxygen at exactly 0.05 vol% still feeds the recombiner. Molar masses of 1 kg/mol
+// make each fraction 100 times the partial density of a gas of 1 kg/m3.
+TEST(Recombiners, OxygenAtTheThresholdIsEnough) {
+    float rate = 0.0f;
+    RECRVKCL(1, 1000, 0.04f, 0.0005f, 1.0f, 1.0f, AT, T20, 1.0f, 1.0f, rate);
+    EXPECT_NEAR(rate, 1e-6f * 18.3f * 4 * 1.67f, 1e-8f);
+}
+
+// A gas of no density leaves the fractions undefined: neither concentration branch
+// applies and the rate keeps the value it held on entry.
+TEST(Recombiners, NoGasKeepsTheEntryRate) {
+    float rate = 3e-5f;
+    RECRVKCL(1, 1000, 0.0f, 0.0f, 0.029f, 0.0f, AT, T20, 0.002f, 0.032f, rate);
+    EXPECT_EQ(rate, 3e-5f);
+}
+
 // The driver fills the rates of boxes with a positive type code from each box's
-// own state and leaves the others alone; a box whose hydrogen density is below the
-// significance threshold of the rates (10 machine epsilon) removes nothing.
+// own state and leaves the others alone; a box with only a trace of hydrogen (far
+// below 0.1 vol%) removes nothing.
 TEST(Recombiners, DriverUsesEachBoxAndSkipsBoxesWithoutRecombiners) {
     auto s = std::make_unique<State>();
     s->NBOX = 4;
@@ -99,7 +115,7 @@ TEST(Recombiners, DriverUsesEachBoxAndSkipsBoxesWithoutRecombiners) {
         s->SCHREC(i) = -7.0f;
     }
     s->IRVKBX(3) = 0;   // no recombiners: keeps its rate
-    s->ROH2(4) = 5e-6f; // below 10 * 5.96e-7 kg/m3 in a gas of 1.2 kg/m3
+    s->ROH2(4) = 5e-6f; // about 0.006 vol% in a gas of 1.2 kg/m3
     s->ROGAS(4) = 1.2f;
     s->AMJU(4) = 0.029f;
     RECRVK(*s);

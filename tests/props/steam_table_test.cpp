@@ -22,6 +22,7 @@ TEST(SteamTable, LookupByTemperaturePressureAndEnthalpy) {
         {1, 2, 273.16f, 610.0f},       // first row
         {1, 2, 373.15f, 101300.0f},    // an inner row exactly
         {1, 2, 300.0f, 3565.9014f},    // between rows 6 and 7
+        {1, 7, 389.65f, 1.01121008f},  // the quotient taken before the product
         {1, 6, 350.0f, 973.71606f},    // liquid density by temperature
         {2, 1, 101325.0f, 373.1564f},  // saturation temperature by pressure
         {2, 5, 100000.0f, 2258000.0f}, // latent heat at a pressure row
@@ -42,7 +43,8 @@ TEST(SteamTable, LookupByTemperaturePressureAndEnthalpy) {
     for (const Case &c : cases) {
         float y = unchanged;
         PROPWS(c.k, c.w, c.x, y);
-        EXPECT_FLOAT_EQ(y, c.expected) << "k=" << c.k << " w=" << c.w << " x=" << c.x;
+        // Exact: the interpolation is plain single-precision arithmetic in a fixed order.
+        EXPECT_EQ(y, c.expected) << "k=" << c.k << " w=" << c.w << " x=" << c.x;
     }
 }
 

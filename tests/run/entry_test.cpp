@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "run/entry.h"
+#include "run/step_growth.h"
 
 namespace koral {
 
@@ -87,6 +95,51 @@ TEST(StepLoop, RunsTo625SecondsWithOutputAfterSteps1_101_201) {
                                                  "TRANS", "SPRAY",  "TFUNC1", "BOXOUT"};
     EXPECT_EQ(std::vector<std::string>(r.calls.begin(), r.calls.begin() + 9), first_step);
     EXPECT_EQ(r.calls.size(), 625u * 8 + 7);
+}
+
+TEST(StepLoop, GrowingStepsReachTheEndWithOneClippedStep) {
+    // From 1 s the step grows by 1.2 per step while below 10 s: 13 steps cover 48.5 s,
+    // then steps of 10.7 s, the 54th of them clipped to what remains of 625 s.
+    auto s = model(1.0f);
+    s->ITRINC = 1; // the sweep count ITRMXO = 0 stays below it
+    Recorder r;
+    std::vector<float> lengths;
+    r.after_tfunc1 = [&](State &st, int) {
+        lengths.push_back(st.DT);
+        TIMEST(st.DTNEW, st.ITRINC, st.DTINC, st.ITRMXO);
+    };
+    EXPECT_EQ(KORAL_STEP(*s, 625.0f, r.phases()), 67);
+    EXPECT_EQ(lengths[1], 1.0f * 1.2f);
+    EXPECT_EQ(lengths[13], lengths[14]);
+    EXPECT_GE(lengths[13], 10.0f);
+    EXPECT_EQ(lengths.back(), 625.0f - r.input_times[r.input_times.size() - 2]);
+    EXPECT_LT(lengths.back(), lengths[13]);
+    EXPECT_EQ(r.input_times.back(), 625.0f);
+    EXPECT_EQ(r.boxout_times.size(), 1u);
+}
+
+TEST(StepLoop, ModelTimeIsKeptInDoublePrecision) {
+    // Steps of 0.1 s (the single-precision 0.1); the first attempt of step 10 is
+    // rejected, so step 10 lasts 0.05 s. Each step end is the double-precision sum of
+    // the accepted steps, not a single-precision one.
+    auto s = model(0.1f);
+    Recorder r;
+    r.rejects["PVEL"] = [](int k) { return k == 10; };
+    std::vector<double> time_at_step_end;
+    r.after_tfunc1 = [&](State &st, int) { time_at_step_end.push_back(st.TIME); };
+    KORAL_STEP(*s, 2.0f, r.phases());
+    const double tenth = 0.1f;
+    const double twentieth = 0.05f;
+    ASSERT_GE(time_at_step_end.size(), 10u);
+    EXPECT_EQ(time_at_step_end[8], 9 * tenth);
+    EXPECT_EQ(time_at_step_end[9], 9 * tenth + twentieth);
+    float single = 0.0f;
+    for (int k = 0; k < 9; ++k)
+        single += 0.1f;
+    EXPECT_NE(time_at_step_end[8], static_cast<double>(single));
+    // The attempts of step 10 end at 1.0 s and, after the cut, at 0.95 s.
+    EXPECT_EQ(r.input_times[9], static_cast<float>(10 * tenth));
+    EXPECT_EQ(r.input_times[10], static_cast<float>(9 * tenth + twentieth));
 }
 
 TEST(StepLoop, OutputCadenceByStepCount) {
@@ -252,6 +305,56 @@ TEST(ConsoleProgram, InitStatusOneToSixIsAnInputError) {
             EXPECT_EQ(e.status, 1);
         }
     }
+}
+
+TEST(ConsoleProgram, ExitStatusOfARunAndOfInconsistentWallData) {
+    namespace fs = std::filesystem;
+    const auto load = [](const fs::path &path) {
+        std::ifstream f(path, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    };
+    const std::string model = load(fs::path(KORAL_FIXTURES) / "small.input");
+    const std::string tag = "! <DELWAL-2>"; // the layer ends of the walls
+    const std::size_t at = model.find(tag);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t line = model.rfind('\n', at) + 1;
+    std::string bad_layers = model;
+    bad_layers.replace(line, at - line, "0.31 0.31   "); // second wall: ends not increasing
+
+    struct Case {
+        const char *name;
+        std::string text;
+        int status;
+        std::string err_start;
+    };
+    const Case cases[] = {
+        {"run to the end", model, 0, ""},
+        {"inconsistent wall data", bad_layers, 1,
+         "koral: koral.input: status 2: in some wall the outer coordinate of a layer"},
+    };
+    const fs::path dir =
+        fs::temp_directory_path() / ("koral_console_" + std::to_string(::getpid()));
+    for (const auto &c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "run");
+        std::ofstream(dir / "run" / "koral.input") << c.text;
+        const std::string cmd = "cd '" + (dir / "run").string() + "' && '" + KORAL_BINARY +
+                                "' < /dev/null > ../out 2> ../err";
+        const int rc = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(rc)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(rc), c.status) << c.name;
+        const std::string err = load(dir / "err");
+        EXPECT_EQ(err.rfind(c.err_start, 0), 0u) << c.name << ": " << err;
+        if (c.status == 0)
+            EXPECT_EQ(err, "") << c.name;
+        else // the model was not built and nothing was written
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir / "run"), fs::directory_iterator()),
+                      1)
+                << c.name;
+    }
+    fs::remove_all(dir);
 }
 
 TEST(ConsoleProgram, EntryCheckWritesEightLinesAndExitsZero) {

@@ -95,6 +95,14 @@ TEST(PointRelaxation, SolvesSmallSystemsWithTheirSweepCounts) {
          0,
          1,
          {0.5f * EPSMCH, EPSMCH}},
+        // From 1 to 2 the relative change is 0.5: equal to the tolerance, not above it.
+        {"change equal to the tolerance is converged",
+         {{1.0f, {}, -2.0f}},
+         {1.0f},
+         0.5f,
+         0,
+         1,
+         {2.0f}},
         {"no rows", {}, {}, 1e-5f, 0, 1, {}},
     };
     for (const auto &c : cases) {
