@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "output/boxout.h"
+#include "output/number_format.h"
 #include "output_test_support.h"
 
 namespace koral {
@@ -132,6 +133,13 @@ class Boxout : public testing_support::InTempFolder {
 };
 
 TEST_F(Boxout, FirstCallCreatesEveryFileAndEachCallAddsOneRecord) {
+    A1<float, 10> *sources[] = {&s->GROW0,  &s->EGROW0, &s->GROV0,  &s->EGROV0, nullptr,
+                                &s->GROH2,  nullptr,    &s->GRON2,  &s->GROO2,  &s->GROVAR,
+                                &s->TGROAR, nullptr,    &s->GROOUT, &s->GWOUT,  nullptr,
+                                &s->GSPR0,  &s->ESPR0};
+    for (int k = 0; k < 17; ++k)
+        if (sources[k] != nullptr)
+            (*sources[k])(3) = static_cast<float>(k + 1);
     std::string console = call(1.0f);
     console += call(2.0f);
     EXPECT_EQ(console, "  Time: 1.00000000   TimeStep: 0.500000000   Press: 100050.000\n"
@@ -196,10 +204,17 @@ TEST_F(Boxout, FirstCallCreatesEveryFileAndEachCallAddsOneRecord) {
     s->channels.flush_1000();
     const auto log = read_lines("fort.1000");
     ASSERT_EQ(log.size(), 36u);
-    EXPECT_EQ(log[0], "0.10000E+01  0.0000E+00  0.0000E+00  0.0000E+00");
-    EXPECT_EQ(log[4], "");
-    EXPECT_EQ(log[7], "0.10000E+01  0.4500E+02  0.0000E+00  0.0000E+00");
-    EXPECT_EQ(log[10], "0.10000E+01  0.2991E+03  0.0000E+00  0.0000E+00"); // kelvin
+    EXPECT_EQ(log[7], "0.10000E+01  0.4500E+02  0.0000E+00  0.8000E+01");
+    EXPECT_EQ(log[10], "0.10000E+01  0.2991E+03  0.0000E+00  0.1100E+02"); // kelvin
+    // Each source on its own line: box 3 holds the line number of the source.
+    for (int k = 0; k < 17; ++k) {
+        if (k == 4 || k == 6 || k == 11 || k == 14) {
+            EXPECT_EQ(log[k], "") << "line " << k + 1;
+        } else {
+            ASSERT_EQ(log[k].size(), 47u) << "line " << k + 1;
+            EXPECT_EQ(log[k].substr(36), format_e(k + 1, 11, 4)) << "line " << k + 1;
+        }
+    }
     EXPECT_EQ(log[17], " -----------------------------");
     EXPECT_EQ(log[18].substr(0, 11), "0.20000E+01");
     EXPECT_EQ(log[35], " -----------------------------");
@@ -240,6 +255,10 @@ namespace koral {
 using V = std::vector<std::string>;
 
 TEST_F(Boxout, PackedDustAndWallTablesFeedTheirColumns) {
+    packed(s->DUSTCOMPSEDM, 3)(2, 2) = 100050.0000001; // 0.1001E+06 only from double precision
+    s->DUSTSEDM(2) = 100050.0000001;
+    packed(s->SDUSTCOMPM, 3)(3, 4) = 7.0;
+    s->SDUSTM(4) = 8.0;
     call(1.0f);
     EXPECT_EQ(values(second_line("Ro_dust_Sr.out")),
               (V{" 0.2100E+02", " 0.2200E+02", " 0.2300E+02"}));
@@ -249,12 +268,38 @@ TEST_F(Boxout, PackedDustAndWallTablesFeedTheirColumns) {
     // Airborne masses with the stored total, not a sum of the columns.
     EXPECT_EQ(values(second_line("M_I_vol.out")),
               (V{" 0.3010E+03", " 0.3020E+03", " 0.3030E+03", " 0.3000E+04"}));
+    // Sedimented and injected masses: the double-precision inventories are converted
+    // to single precision before they are formatted.
+    EXPECT_EQ(values(second_line("M_Sr_sed.out")),
+              (V{" 0.0000E+00", " 0.1000E+06", " 0.0000E+00", " 0.1000E+06"}));
+    EXPECT_EQ(values(second_line("M_dust_nul.out")),
+              (V{" 0.0000E+00", " 0.0000E+00", " 0.7000E+01", " 0.8000E+01"}));
+    EXPECT_EQ(values(second_line("M_Sr_vol.out"))[3], " 0.2000E+04");
     // Wall nodes 0..NWSTEP in degrees Celsius formed in double precision.
     EXPECT_EQ(values(second_line("T_wall_1.out")), (V{" 0.5000E-01", " 0.1050E+01"}));
     const V wall2 = values(second_line("T_wall_2.out"));
     ASSERT_EQ(wall2.size(), 11u);
     EXPECT_EQ(wall2[0], " 0.1005E+02");
     EXPECT_EQ(wall2[10], " 0.2005E+02");
+}
+
+TEST_F(Boxout, ConcentrationsAreFormedInSinglePrecisionProductFirst) {
+    // Compositions whose last digit differs when the fraction is formed in double
+    // precision or divided by the molar mass before the product.
+    auto compose = [&](I4 i, float rov, float roo2, float roar, float roh2) {
+        s->ROV(i) = rov;
+        s->ROO2(i) = roo2;
+        s->ROAR(i) = roar;
+        s->ROH2(i) = roh2;
+        s->ROGAS(i) = rov + roo2 + roar + roh2;
+        s->AMJU(i) = s->ROGAS(i) / (rov / 0.018f + roo2 / 0.032f + roar / 0.028f + roh2 / 0.002f);
+    };
+    compose(1, 0.730026782f, 0.142695218f, 0.231493905f, 0.0f);
+    compose(2, 0.368687809f, 0.536776364f, 0.674642086f, 0.0277696438f);
+    call(1.0f);
+    EXPECT_EQ(values(second_line("C_v.out"))[0], " 0.7612E+00");
+    EXPECT_EQ(values(second_line("C_N2.out"))[1], " 0.3203E+00");
+    EXPECT_EQ(values(second_line("C_H2.out"))[1], " 0.1846E+00");
 }
 
 TEST_F(Boxout, KelvinSwitchWritesStoredTemperatures) {

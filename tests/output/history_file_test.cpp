@@ -103,6 +103,18 @@ TEST_F(HistoryFileTest, CreationDeletesDeselectedFilesAndFailuresNameTheFile) {
     }
     EXPECT_THROW(append_record(unit, "G_v.out", 0, RecordLine(0.0f)), RunFault);
     EXPECT_FALSE(s->channels.is_connected(9));
+
+    // A write that fails (a full device) is a run fault naming the file too.
+    if (std::filesystem::exists("/dev/full")) {
+        std::filesystem::create_symlink("/dev/full", "C_v.out");
+        try {
+            append_record(unit, "C_v.out", 0, RecordLine(0.0f).add(1));
+            FAIL() << "expected a run fault";
+        } catch (const RunFault &f) {
+            EXPECT_EQ(std::string(f.what()), "cannot write to the history file C_v.out");
+        }
+        EXPECT_FALSE(s->channels.is_connected(9));
+    }
 }
 
 TEST_F(HistoryFileTest, ContinuationCountsRecordsBeforeTheResumeTime) {
