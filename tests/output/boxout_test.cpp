@@ -353,6 +353,36 @@ TEST_F(Boxout, FailedOpenStopsTheRunNamingTheFile) {
     }
 }
 
+TEST_F(Boxout, RecordsFollowTheirOwnOrderUpToAFailedFile) {
+    // A file that cannot be opened at the second call stops it: the files before it in
+    // the record order have their second record, those after it do not.
+    struct Case {
+        const char *failing;
+        std::vector<const char *> written, not_written;
+    } cases[] = {
+        {"P.out", {"Screen.out", "T.out"}, {"Water_m.out", "O2_m.out", "C_v.out"}},
+        {"Vapour_m.out",
+         {"P.out", "Water_t.out", "C_v.out", "Ro_v.out"},
+         {"N2_m.out", "O2_m.out", "C_O2.out", "Cond_v.out"}},
+    };
+    for (const Case &c : cases) {
+        fill_model(*s);
+        s->memo.BOXOUT.FIRST = true;
+        call(1.0f);
+        fs::remove(c.failing);
+        fs::create_directory(c.failing);
+        float time = 2.0f;
+        ::testing::internal::CaptureStdout();
+        EXPECT_THROW(BOXOUT(*s, time), RunFault) << c.failing;
+        ::testing::internal::GetCapturedStdout();
+        for (const char *name : c.written)
+            EXPECT_EQ(read_lines(name).size(), 3u) << c.failing << ": " << name;
+        for (const char *name : c.not_written)
+            EXPECT_EQ(read_lines(name).size(), 2u) << c.failing << ": " << name;
+        fs::remove(c.failing);
+    }
+}
+
 TEST_F(Boxout, ContinuationReplacesRecordsFromTheResumeTime) {
     // Only the screen and pressure files are kept in this run.
     s->TPRT = s->IDIAGN = s->VPRT = s->O2PRT = s->N2PRT = s->WPRT = s->TGPRT = s->GVPRT = 0;
