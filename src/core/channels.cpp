@@ -36,9 +36,10 @@ void Channels::write_1000(std::string_view record) {
         throw RunFault("cannot write to the log file fort.1000");
 }
 
-void Channels::flush_1000() {
-    if (log_ != nullptr)
-        std::fflush(log_);
+bool Channels::flush_1000() {
+    if (log_ == nullptr)
+        return true;
+    return std::fflush(log_) == 0 && std::ferror(log_) == 0;
 }
 
 } // namespace koral

@@ -22,7 +22,8 @@ class Channels {
     // Appends one record (a line) to channel 1000, opening "fort.1000" in the working
     // directory at the first record. A failed open or write is a run fault.
     void write_1000(std::string_view record);
-    void flush_1000();
+    // Writes out what channel 1000 holds; false when the log could not be written.
+    bool flush_1000();
 
   private:
     std::set<int> connected_;

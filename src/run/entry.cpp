@@ -183,7 +183,13 @@ int run_console(State &s) {
         std::cerr << "koral: " << failure.what() << std::endl;
         status = 2;
     }
-    s.channels.flush_1000();
+    // The log is buffered: a failure to write it may show only now, and a run whose
+    // log is lost has not succeeded.
+    if (!s.channels.flush_1000()) {
+        std::cerr << "koral: cannot write to the log file fort.1000" << std::endl;
+        if (status == 0)
+            status = 2;
+    }
     return status;
 }
 

@@ -186,4 +186,14 @@ TEST_F(HistoryRun, AHistoryFileThatCannotBeOpenedStopsTheRun) {
     EXPECT_FALSE(fs::exists("C_v.out")); // nothing after it
 }
 
+TEST_F(HistoryRun, ALogThatCannotBeWrittenStopsTheRun) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this machine";
+    fs::create_symlink("/dev/full", "fort.1000");
+    run(read_fixture("two_boxes.input"), 2);
+    const auto errors = read_lines("errors.txt");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "koral: cannot write to the log file fort.1000");
+}
+
 } // namespace koral
