@@ -170,18 +170,11 @@ void create_history_files(State &s, HistoryFile &unit, TitleTable &TITLE) {
 void append_records(State &s, HistoryFile &unit, float TIME, I4 NSKIP) {
     const I4 n = s.NBOX;
     auto record = [&](const char *name, I4 count, auto value) {
-        RecordLine line(TIME);
-        for (I4 i = 1; i <= count; ++i)
-            line.add(value(i));
-        append_record(unit, name, NSKIP, line);
+        append_values(unit, name, NSKIP, TIME, count, value);
     };
     // Per-box values with the total over the boxes as an untitled last column.
     auto record_total = [&](const char *name, float total, auto value) {
-        RecordLine line(TIME);
-        for (I4 i = 1; i <= n; ++i)
-            line.add(value(i));
-        line.add(total);
-        append_record(unit, name, NSKIP, line);
+        append_values(unit, name, NSKIP, TIME, n, value, &total);
     };
     // Degrees Celsius unless the kelvin switch is on, in single precision.
     auto unit_temperature = [&](float t) { return s.TKELV != 0 ? t : t - 273.15f; };

@@ -85,6 +85,19 @@ void OUTMTX(State &s, I4 NBOX, I4 NFLMAX, I4 NENV, I4 IPRT, View1<I4> NPRNFL, I4
 // Opens FNAME with BXOPEN, writes the record line and closes the file.
 void append_record(HistoryFile &unit, std::string_view FNAME, I4 NSKIP, const RecordLine &line);
 
+// Appends the record of value(1), ..., value(count) to FNAME, followed by `total` as
+// an untitled last column when one is given.
+template <typename Value>
+void append_values(HistoryFile &unit, std::string_view FNAME, I4 NSKIP, float TIME, I4 count,
+                   Value value, const float *total = nullptr) {
+    RecordLine line(TIME);
+    for (I4 i = 1; i <= count; ++i)
+        line.add(value(i));
+    if (total != nullptr)
+        line.add(*total);
+    append_record(unit, FNAME, NSKIP, line);
+}
+
 // Creates a history file with its header line (from TITUL) when selected, or deletes
 // it, whether or not it existed.
 void create_history_file(HistoryFile &unit, std::string_view name, bool selected,
