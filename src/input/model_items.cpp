@@ -135,6 +135,17 @@ class Items {
         reals(item, member, 1, [&v](int) -> float & { return v; });
     }
 
+    // A read of n integers into member(first..first + n - 1), each checked to lie in
+    // lo..hi as soon as the read is done.
+    template <typename Member>
+    void ints_in(int item, const char *name, Member &member, int first, int n, std::int32_t lo,
+                 std::int32_t hi) {
+        ints(item, range_text(name, first, n), n,
+             [&member, first](int k) -> std::int32_t & { return member(first + k); });
+        for (int k = 0; k < n; ++k)
+            int_range(item, index_text(name, first + k), k, member(first + k), lo, hi);
+    }
+
     // Checks of value k of the last read.
     void int_range(int item, const std::string &member, int k, std::int32_t v, std::int32_t lo,
                    std::int32_t hi) {
@@ -235,25 +246,15 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
     // Items 5 and 6: the two end boxes of each junction and water connection, stored
     // as two halves (from-boxes, then to-boxes).
     it.free_headers(5, 11);
-    it.ints(5, range_text("IVCONN", 1, nconn), nconn, ref(s.IVCONN, 1));
-    for (int k = 0; k < nconn; ++k)
-        it.int_range(5, index_text("IVCONN", k + 1), k, s.IVCONN(k + 1), 1, nbox);
-    it.ints(5, range_text("IVCONN", nconn + 1, nconn), nconn, ref(s.IVCONN, nconn + 1));
-    for (int k = 0; k < nconn; ++k)
-        it.int_range(5, index_text("IVCONN", nconn + k + 1), k, s.IVCONN(nconn + k + 1), 1, nbox);
+    it.ints_in(5, "IVCONN", s.IVCONN, 1, nconn, 1, nbox);
+    it.ints_in(5, "IVCONN", s.IVCONN, nconn + 1, nconn, 1, nbox);
     it.free_headers(6, 3);
-    it.ints(6, range_text("IVCONW", 1, nconw), nconw, ref(s.IVCONW, 1));
-    for (int k = 0; k < nconw; ++k)
-        it.int_range(6, index_text("IVCONW", k + 1), k, s.IVCONW(k + 1), 1, nbox);
-    it.ints(6, range_text("IVCONW", nconw + 1, nconw), nconw, ref(s.IVCONW, nconw + 1));
-    for (int k = 0; k < nconw; ++k)
-        it.int_range(6, index_text("IVCONW", nconw + k + 1), k, s.IVCONW(nconw + k + 1), 1, nbox);
+    it.ints_in(6, "IVCONW", s.IVCONW, 1, nconw, 1, nbox);
+    it.ints_in(6, "IVCONW", s.IVCONW, nconw + 1, nconw, 1, nbox);
 
     // Item 7: surface groups per box; NFLMAX is the largest.
     it.free_headers(7, 4);
-    it.ints(7, range_text("IVBXFL", 1, nbox), nbox, ref(s.IVBXFL, 1));
-    for (int k = 0; k < nbox; ++k)
-        it.int_range(7, index_text("IVBXFL", k + 1), k, s.IVBXFL(k + 1), 0, MXFL);
+    it.ints_in(7, "IVBXFL", s.IVBXFL, 1, nbox, 0, MXFL);
     std::int32_t fl_min = 0;
     PMNMXI(view(s.IVBXFL), nbox, fl_min, s.NFLMAX);
     const int nflmax = s.NFLMAX;
@@ -288,9 +289,7 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
             it.int_range(15, index_text("IALF1", k + 1, j), k, s.IALF1(k + 1, j), 0, MXCODE);
     }
     it.free_headers(16, 5);
-    it.ints(16, range_text("IALF2", 1, nenv), nenv, ref(s.IALF2, 1));
-    for (int k = 0; k < nenv; ++k)
-        it.int_range(16, index_text("IALF2", k + 1), k, s.IALF2(k + 1), 0, MXCODE);
+    it.ints_in(16, "IALF2", s.IALF2, 1, nenv, 0, MXCODE);
 
     // Items 17 to 26: constant coefficients, loss models, solver and step settings.
     it.free_headers(17, 3);
@@ -415,9 +414,7 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
     for (int k = 0; k < nwall; ++k)
         it.positive(46, index_text("STEPM", k + 1), k, s.STEPM(k + 1));
     it.whole_headers(47, 4);
-    it.ints(47, range_text("NWLAYR", 1, nwall), nwall, ref(s.NWLAYR, 1));
-    for (int k = 0; k < nwall; ++k)
-        it.int_range(47, index_text("NWLAYR", k + 1), k, s.NWLAYR(k + 1), 1, MXLAY);
+    it.ints_in(47, "NWLAYR", s.NWLAYR, 1, nwall, 1, MXLAY);
 
     // No grid is given yet: step counts and layer step counts 0.
     int layers = 0;
@@ -431,9 +428,7 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
     // Item 48: grid steps. A first wall of 0 steps leaves every wall's count to the
     // grid set-up: each becomes the sum of its layer step counts, all 0 here.
     it.whole_headers(48, 5);
-    it.ints(48, range_text("NWSTEP", 1, nwall), nwall, ref(s.NWSTEP, 1));
-    for (int k = 0; k < nwall; ++k)
-        it.int_range(48, index_text("NWSTEP", k + 1), k, s.NWSTEP(k + 1), 0, MXNOD);
+    it.ints_in(48, "NWSTEP", s.NWSTEP, 1, nwall, 0, MXNOD);
     if (s.NWSTEP(1) == 0) {
         int p = 0;
         for (int w = 1; w <= nwall; ++w) {
