@@ -14,6 +14,7 @@
 #include "core/fault.h"
 #include "core/state.h"
 #include "input/koral_input.h"
+#include "support/temp_folder.h"
 
 namespace koral {
 namespace {
@@ -57,21 +58,8 @@ std::string ending_at(const std::string &text, const std::string &tag) {
 }
 
 // A fresh temporary folder that is the working directory while the test runs.
-class ModelFolder : public ::testing::Test {
+class ModelFolder : public testing_support::InTempFolder {
   protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("koral_input_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
     static void write_model(const std::string &text) { std::ofstream("koral.input") << text; }
     // Reads `text` as koral.input into a fresh state.
     std::unique_ptr<State> read(const std::string &text, std::int32_t &status) {
@@ -93,7 +81,6 @@ class ModelFolder : public ::testing::Test {
         ADD_FAILURE() << "read did not fail";
         return "";
     }
-    fs::path dir_, old_;
 };
 
 TEST_F(ModelFolder, SmallModelReadsWithItsValuesLayoutsAndFixedSettings) {
@@ -480,20 +467,20 @@ std::vector<std::string> files_in(const fs::path &dir) {
 TEST_F(ModelFolder, MissingFileStopsAfterEnterWithExitStatus1) {
     for (const std::string input : {"\n", ""}) { // Enter, or the end of the input
         SCOPED_TRACE(input.empty() ? "end of input" : "Enter");
-        const ProgramRun r = run_koral(dir_, input);
+        const ProgramRun r = run_koral(folder_, input);
         EXPECT_EQ(r.out, "STOP: File koral.input not exist\nPAUSE\n");
         EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_TRUE(files_in(dir_).empty());
+        EXPECT_TRUE(files_in(folder_).empty());
     }
 }
 
 TEST_F(ModelFolder, FailedReadEndsTheProgramWithoutWritingFiles) {
     write_model(with_values(fixture("small.input"), "RLXEPS", "tight"));
-    const ProgramRun r = run_koral(dir_, "");
+    const ProgramRun r = run_koral(folder_, "");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("koral: koral.input, line ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("RLXEPS"), std::string::npos) << r.err;
-    EXPECT_EQ(files_in(dir_), std::vector<std::string>{"koral.input"});
+    EXPECT_EQ(files_in(folder_), std::vector<std::string>{"koral.input"});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "model/restart_dump.h"
 
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,22 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every file test runs in a fresh temporary folder and returns to where it started.
-class RestartDump : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        home_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "koral-dump-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(home_);
-        fs::remove_all(dir_);
-    }
-
-    fs::path home_, dir_;
-};
+class RestartDump : public testing_support::InTempFolder {};
 
 std::vector<std::uint8_t> file_bytes(const char *name) {
     std::ifstream in(name, std::ios::binary);
