@@ -363,6 +363,31 @@ struct RoutineState {
     I4 NDUMPW = 1;
     I4 NDUMPR = 1;
     bool dump_read_pending = true;
+
+    // Wall state kept just before the wall step of an attempt, put back when the
+    // transport rejects that attempt (save_walls / restore_walls).
+    struct {
+        Mat<double, 1, 50, 0, 10> TWALL;
+        Mat<float, 1, 50, 1, 2> QENVIR;
+        bool saved = false;
+    } walls_before_step;
+
+    // Dust mass [kg] that the settling removed in the transport of the last attempt,
+    // per box and component: the sum over the sub-steps of the settling coefficient
+    // times the new density times the sub-step length. The end-of-step update books it.
+    Mat<double, 1, 10, 1, 4> DUSTSEDSTEP;
+
+    // --- start-of-step update and source terms
+
+    // --- flow solution
+
+    // --- transport, dust and pools
+
+    // --- end-of-step update and combustion diagnostics
+
+    // --- walls and heat step
+
+    // --- sprays
 };
 
 // The whole shared state. It derives from every block, so that routines name the

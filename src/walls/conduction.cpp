@@ -1,0 +1,10 @@
+#include "walls/conduction.h"
+
+namespace koral {
+
+// Placeholder until its subsystem is built: changes nothing.
+void TWALCL(State &s) {
+    (void)s;
+}
+
+} // namespace koral
