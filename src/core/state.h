@@ -378,6 +378,11 @@ struct RoutineState {
     Mat<double, 1, 10, 1, 4> DUSTSEDSTEP;
 
     // --- start-of-step update and source terms
+    // Work vector of the start-of-step update, filled box after box by the gas-property
+    // calculation: places 1..5 the diffusion coefficients [m2/s], places 6..10 the
+    // specific heats [J/(kg K)] of hydrogen, oxygen, vapour, nitrogen and the noble gas.
+    // Never cleared: a place the calculation leaves unwritten keeps the previous box's value.
+    Vec<float, 1, 10> DIFAUX;
 
     // --- flow solution
 
