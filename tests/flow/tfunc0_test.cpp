@@ -157,12 +157,13 @@ TEST(DonorCells, FromBoxForPositiveVelocityElseToBox) {
 // 0.01, and a position the property calculation leaves unwritten carries the previous
 // box's value.
 TEST(StartOfStepUpdate, BoxDensitiesMolarMassesAndSpeciesRows) {
-    auto s = testing::small_model(6);
+    const I4 nbox = 8;
+    auto s = testing::small_model(nbox);
     s->EPSMCH = EPSMCH;
     const float keep = -7.0f; // species rows before the update
-    auto DIFFCF = packed(s->DIFFCF, 6);
-    auto CPCOEF = packed(s->CPCOEF, 6);
-    for (I4 i = 1; i <= 6; ++i) {
+    auto DIFFCF = packed(s->DIFFCF, nbox);
+    auto CPCOEF = packed(s->CPCOEF, nbox);
+    for (I4 i = 1; i <= nbox; ++i) {
         s->ROAR(i) = 0.0f;
         s->P1(i) = 101300.0;
         for (I4 k = 1; k <= 5; ++k)
@@ -173,7 +174,7 @@ TEST(StartOfStepUpdate, BoxDensitiesMolarMassesAndSpeciesRows) {
     s->ROO2(1) = 0.2f;
     s->ROV(1) = 0.1f;
     s->RODROP(1) = 0.05f;
-    auto RODUST = packed(s->RODUSTCOMP, 6);
+    auto RODUST = packed(s->RODUSTCOMP, nbox);
     for (I4 k = 1; k <= 4; ++k)
         RODUST(1, k) = 0.001f * k;
     // Box 2: nitrogen alone, right after a mixture.
@@ -190,6 +191,13 @@ TEST(StartOfStepUpdate, BoxDensitiesMolarMassesAndSpeciesRows) {
     s->ROH2(6) = 0.08f;
     s->P1(6) = 100.0;
     s->RV(6) = 2.1e6f;
+    // Boxes 7 and 8: vapour with a trace of nitrogen at and just above the smallest
+    // significant density; box 7 below the table with no latent heat yet.
+    s->ROV(7) = 1.0f;
+    s->ROAR(7) = EPSMCH;
+    s->P1(7) = 100.0;
+    s->ROV(8) = 1.0f;
+    s->ROAR(8) = 2.0f * EPSMCH;
 
     TFUNC0(*s);
 
@@ -203,11 +211,14 @@ TEST(StartOfStepUpdate, BoxDensitiesMolarMassesAndSpeciesRows) {
     EXPECT_FLOAT_EQ(s->AMJU(5), 0.018f);
     EXPECT_EQ(s->AMJUN(5), 0.0f);
     EXPECT_FLOAT_EQ(s->AMJU(6), 0.002f);
+    EXPECT_EQ(s->AMJUN(7), 0.0f);
+    EXPECT_FLOAT_EQ(s->AMJUN(8), 0.028f);
 
     // Latent heat: in the table, above it without a previous value, below it with one.
     EXPECT_EQ(s->RV(1), PROPMX(31, 5));
     EXPECT_EQ(s->RV(5), PROPMX(60, 5));
     EXPECT_EQ(s->RV(6), 2.1e6f);
+    EXPECT_EQ(s->RV(7), PROPMX(1, 5));
 
     for (I4 k = 1; k <= 5; ++k) {
         EXPECT_NE(DIFFCF(1, k), keep) << k;
@@ -219,7 +230,7 @@ TEST(StartOfStepUpdate, BoxDensitiesMolarMassesAndSpeciesRows) {
         EXPECT_EQ(DIFFCF(4, k), keep) << k;
         EXPECT_EQ(CPCOEF(5, k), keep) << k;
     }
-    for (I4 i = 1; i <= 6; ++i) {
+    for (I4 i = 1; i <= nbox; ++i) {
         EXPECT_GT(s->CGAS(i), 0.0f) << "box " << i;
         EXPECT_FLOAT_EQ(s->PRGAS(i), s->VISCG(i) * s->CGAS(i) / s->ALAMG(i)) << "box " << i;
     }
