@@ -389,6 +389,17 @@ struct RoutineState {
     // --- transport, dust and pools
 
     // --- end-of-step update and combustion diagnostics
+    // Combustion diagnostics, per box: the combustion mode IFLMODE (0 no burning, 1
+    // burning, 2 detonation possible), IFLAME and IDETON set from the burning- and the
+    // detonation-possible message until the matching expired message, and IDET_FLM, the
+    // gate of the burning messages. FIRST: "diagnos.out" not yet cleared in this run.
+    struct {
+        A1<I4, 10> IFLMODE;
+        A1<I4, 10> IFLAME;
+        A1<I4, 10> IDETON;
+        A1<I4, 10> IDET_FLM;
+        bool FIRST = true;
+    } DIAGN_FLAME;
 
     // --- walls and heat step
 
