@@ -21,7 +21,7 @@ namespace {
 
 // The seven gas densities of the state, in solving order.
 std::vector<A1<float, 10> State::*> gases() {
-    return {&State::ROV,  &State::ROH2,  &State::ROO2, &State::ROAR,
+    return {&State::ROV,   &State::ROH2, &State::ROO2, &State::ROAR,
             &State::ROARG, &State::ROKR, &State::ROXE};
 }
 const char *gas_names[] = {"vapour", "hydrogen", "oxygen", "nitrogen", "argon", "krypton", "xenon"};
@@ -183,8 +183,7 @@ struct AttemptStart {
 
     static std::vector<float> pools_of(const State &s) {
         std::vector<float> p;
-        for (const auto *X : {&s.VWAT0, &s.TWAT0, &s.EWAT0, &s.HWAT0, &s.VWAT1, &s.TWAT1,
-                              &s.VHOLE})
+        for (const auto *X : {&s.VWAT0, &s.TWAT0, &s.EWAT0, &s.HWAT0, &s.VWAT1, &s.TWAT1, &s.VHOLE})
             for (int i = 1; i <= s.NBOX; ++i)
                 p.push_back((*X)(i));
         p.push_back(s.TWATNX);
@@ -355,7 +354,8 @@ TEST(TransportStep, PressureMovesHalfwayToTheIdealGasValue) {
     ASSERT_EQ(TRANS(*s), 0);
     EXPECT_EQ(s->P1(1), p1);
     EXPECT_EQ(s->ROGAS(2), 2.0f);
-    EXPECT_DOUBLE_EQ(s->P1(2), 0.5 * 2.0e5 + 0.5 * static_cast<double>(2.0f / 0.02f * 8.314f * 300.0f));
+    EXPECT_DOUBLE_EQ(s->P1(2),
+                     0.5 * 2.0e5 + 0.5 * static_cast<double>(2.0f / 0.02f * 8.314f * 300.0f));
 }
 
 // The bulk condensation is formed anew from the temperatures of the heat step.
