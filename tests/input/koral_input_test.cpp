@@ -363,6 +363,13 @@ TEST_F(ModelFolder, ValuesOutsideWhatTheModelHoldsAreRefused) {
         << message;
 }
 
+TEST_F(ModelFolder, JunctionWithoutFlowAreaIsAccepted) {
+    std::int32_t status = -1;
+    auto s = read(with_values(fixture("small.input"), "SEC", "0.0 0.25"), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(s->SEC(1), 0.0f);
+}
+
 TEST_F(ModelFolder, GridStepsOfLaterWallsAreKeptWhenTheFirstIsGiven) {
     std::int32_t status = -1;
     auto s = read(with_values(fixture("small.input"), "NWSTEP", "4 0"), status);
