@@ -50,17 +50,17 @@ bool balanced(const State &s) {
     return s.BALM <= s.BALMAX;
 }
 
-std::int32_t RELAX_pressure(State &s, I4 &sweeps) {
+std::int32_t solve_pressure_equation(State &s, I4 &sweeps) {
     return RELAX(s.NBOX, s.MAXCN, view(s.MXCONN), view(s.CFP), view(s.PDL1), s.RLXOMG, s.RLXEPS,
                  s.EPSMCH, sweeps);
 }
 
-std::int32_t RELXDP_correction(State &s, I4 &sweeps) {
+std::int32_t solve_correction(State &s, I4 &sweeps) {
     return RELXDP(s.NBOX, s.MAXCN, view(s.MXCONN), view(s.CFP), view(s.DP), s.RLXOMG, s.RLXEPS,
                   s.EPSMCH, sweeps, view(s.memo.IVMAX), view(s.MXIV));
 }
 
-void VELMAX_limit(State &s, I4 &NVLIM) {
+void apply_critical_flow_limit(State &s, I4 &NVLIM) {
     VELMAX(s.NCONN, packed(s.IVCONN, s.NCONN), s.NBOX, view(s.ROGAS), s.AKAPPA, s.EPSMCH,
            view(s.P0), view(s.P1), view(s.VEL0), view(s.VEL1), view(s.VELGAS), view(s.VELF), NVLIM,
            view(s.memo.IVMAX));
@@ -105,7 +105,7 @@ std::int32_t PVEL(State &s) {
 
         PCF(s);
         I4 sweeps = 0;
-        if (RELAX_pressure(s, sweeps) != 0)
+        if (solve_pressure_equation(s, sweeps) != 0)
             return reject(s);
         s.ITRMXO = sweeps;
         if (s.ITRMXO > s.ITRMAX)
@@ -120,14 +120,14 @@ std::int32_t PVEL(State &s) {
         BALMCL(s);
         if (!balanced(s)) {
             I4 correction_sweeps = 0;
-            if (RELXDP_correction(s, correction_sweeps) != 0) {
+            if (solve_correction(s, correction_sweeps) != 0) {
                 restore_velocities(s);
                 return reject(s);
             }
             VCL2(s);
         }
 
-        VELMAX_limit(s, NVLIM);
+        apply_critical_flow_limit(s, NVLIM);
         if (NVLIM == 0)
             break;
         for (I4 i = 1; i <= s.NBOX; ++i)
