@@ -386,6 +386,12 @@ struct RoutineState {
 
     // --- flow solution
 
+    // Junctions whose velocity the flow solution holds fixed for the rest of its call
+    // (1: forced outflow or critical-flow limit; 0: free); cleared at every call.
+    A1<I4, 40> IVMAX;
+    // Step over inertia length of every free junction [s/m], kept from call to call.
+    A1<float, 40> VECMET;
+
     // --- transport, dust and pools
 
     // Water that reached each pool in the attempt [kg] and its temperature [K] (SWATER);
