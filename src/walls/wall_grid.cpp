@@ -122,10 +122,10 @@ void automatic_counts(std::int32_t MXNODE, std::int32_t w, std::int32_t n, View2
     for (std::int32_t j = 1; j <= n; ++j) {
         const float share = FWORK(j) / S;
         if (!std::isfinite(FWORK(j)) || !std::isfinite(S) || !std::isfinite(share))
-            wall_error(w, "layer " + std::to_string(j) + " has the end coordinate " +
-                              real_text(DELWAL(w, j)) + " m over conductivity " +
-                              real_text(WLAMB(w, j)) + " W/(m K) and a share " + real_text(share) +
-                              " of the wall's steps; both must be finite numbers");
+            wall_error(w, "layer " + std::to_string(j) + " ends at " + real_text(DELWAL(w, j)) +
+                              " m with the conductivity " + real_text(WLAMB(w, j)) +
+                              " W/(m K); the quotients of layer end over conductivity that "
+                              "share out the grid steps are not finite numbers");
     }
 
     std::int32_t rem = 0;
