@@ -61,23 +61,25 @@ void fewest_and_most(std::int32_t n, View1<std::int32_t> IWORK, std::int32_t &im
 // not yet given to a layer) and, when rem runs out, from the layer with the most steps.
 // The counts plus rem keep their sum, so this ends only when that sum allows 3 steps
 // per layer; a wall whose sum does not is refused.
-void three_step_minimum(std::int32_t w, std::int32_t n, View1<std::int32_t> IWORK,
-                        std::int32_t &rem) {
+void three_step_minimum(std::int32_t MXNODE, std::int32_t w, std::int32_t n,
+                        View1<std::int32_t> IWORK, std::int64_t &rem) {
     std::int64_t sum = rem;
     for (std::int32_t j = 1; j <= n; ++j)
         sum += IWORK(j);
-    if (sum < 3 * n)
+    if (sum < 3 * n || sum > MXNODE)
         wall_error(w, std::to_string(sum) + " grid steps cannot give each of its " +
-                          std::to_string(n) + " layers the least 3 steps");
+                          std::to_string(n) + " layers at least 3 steps within the " +
+                          std::to_string(MXNODE) + " steps a wall holds");
     for (;;) {
         std::int32_t imin = 0, imax = 0;
         fewest_and_most(n, IWORK, imin, imax);
         if (IWORK(imin) >= 3)
-            return;
+            break;
         rem = rem + IWORK(imin) - 3;
         IWORK(imin) = 3;
         if (rem < 0) {
-            IWORK(imax) = IWORK(imax) + rem;
+            // Within the integer range: the counts and rem add up to at most MXNODE.
+            IWORK(imax) = static_cast<std::int32_t>(IWORK(imax) + rem);
             rem = 0;
         }
     }
@@ -128,23 +130,23 @@ void automatic_counts(std::int32_t MXNODE, std::int32_t w, std::int32_t n, View2
                               "share out the grid steps are not finite numbers");
     }
 
-    std::int32_t rem = 0;
+    std::int64_t rem = 0;
     if (NWSTEP(w) != 0) {
         const std::int32_t N = NWSTEP(w);
         if (N < 3 * n || N > MXNODE)
             wall_error(w, "a given count of " + std::to_string(N) + " grid steps must lie in " +
                               std::to_string(3 * n) + " to " + std::to_string(MXNODE) +
                               ", at least 3 for each of its " + std::to_string(n) + " layers");
-        std::int32_t total = 0;
+        std::int64_t total = 0;
         for (std::int32_t j = 1; j <= n; ++j) {
             IWORK(j) = truncated((FWORK(j) / S) * static_cast<float>(N), w);
             total += IWORK(j);
         }
         rem = N - total;
-        three_step_minimum(w, n, IWORK, rem);
+        three_step_minimum(MXNODE, w, n, IWORK, rem);
         std::int32_t imin = 0, imax = 0;
         fewest_and_most(n, IWORK, imin, imax);
-        IWORK(imin) = IWORK(imin) + rem;
+        IWORK(imin) = static_cast<std::int32_t>(IWORK(imin) + rem);
         for (std::int32_t j = 1; j <= n; ++j)
             LAYSTP(w, j) = IWORK(j);
         return;
@@ -172,7 +174,7 @@ void automatic_counts(std::int32_t MXNODE, std::int32_t w, std::int32_t n, View2
             wall_error(w, "the step-count coefficient STCOEF = " + real_text(STCOEF(w)) +
                               " gives no usable step count");
     }
-    std::int32_t total = MXNODE;
+    std::int64_t total = MXNODE;
     if (!stay) {
         total = 0;
         for (std::int32_t j = 1; j <= n; ++j) {
@@ -181,7 +183,7 @@ void automatic_counts(std::int32_t MXNODE, std::int32_t w, std::int32_t n, View2
         }
     }
     rem = MXNODE - total;
-    three_step_minimum(w, n, IWORK, rem);
+    three_step_minimum(MXNODE, w, n, IWORK, rem);
     std::int32_t sum = 0;
     for (std::int32_t j = 1; j <= n; ++j) {
         LAYSTP(w, j) = IWORK(j);
@@ -300,7 +302,11 @@ void OPTNST(std::int32_t MXWAL, std::int32_t MXNODE, View2<double> XWLNOD, std::
             std::int64_t sum = 0;
             for (std::int32_t j = 1; j <= n; ++j)
                 sum += LAYSTP(w, j);
-            NWSTEP(w) = sum >= 0 && sum <= MXNODE ? static_cast<std::int32_t>(sum) : -1;
+            // A sum beyond the integer range is held at its largest value; the check of
+            // the counts refuses it either way.
+            NWSTEP(w) = sum > INT32_MAX   ? INT32_MAX
+                        : sum < INT32_MIN ? INT32_MIN
+                                          : static_cast<std::int32_t>(sum);
         } else {
             automatic_counts(MXNODE, w, n, WLAMB, DELWAL, STCOEF, NWSTEP, LAYSTP, FWORK, IWORK);
         }
