@@ -12,7 +12,7 @@
 namespace koral {
 
 using testing::Layer;
-using testing::WallSpec;
+using testing::WallData;
 
 namespace {
 
@@ -21,7 +21,7 @@ const Layer CONCRETE{0.31f, 1.5f, 7.0e-7f}; // after a steel liner of 0.01 m
 
 // Walls with their grid built, facing boxes and environment boxes whose gas state the
 // test sets: every gas at 300 K, no vapour.
-std::unique_ptr<State> walled(const std::vector<WallSpec> &walls, int nbox, int nenv, int nflmax,
+std::unique_ptr<State> walled(const std::vector<WallData> &walls, int nbox, int nenv, int nflmax,
                               float twaldf = 300.0f) {
     auto s = testing::walls_as_read(walls, twaldf);
     s->NBOX = nbox;
@@ -79,8 +79,8 @@ std::vector<double> temperatures(State &s, int w) {
 TEST(WallConduction, IsothermalWallInGasAtItsTemperatureStaysUnchanged) {
     // A two-layer wall between two boxes and a graded wall facing the outside, all at
     // 350 K; the vapour stays below saturation at every surface.
-    WallSpec inner{{STEEL, CONCRETE}, 0, 1.0f, {1, 1, 2, 1}};
-    WallSpec outer{{{0.4f, 1.5f, 7.0e-7f}}, 0, 1.3f, {1, 2, 3, 1}};
+    WallData inner{{STEEL, CONCRETE}, 0, 1.0f, {1, 1, 2, 1}};
+    WallData outer{{{0.4f, 1.5f, 7.0e-7f}}, 0, 1.3f, {1, 2, 3, 1}};
     auto s = walled({inner, outer}, 2, 1, 2, 350.0f);
     for (int i = 1; i <= 3; ++i) {
         s->T1(i) = 350.0f;
@@ -109,7 +109,7 @@ TEST(WallConduction, IsothermalWallInGasAtItsTemperatureStaysUnchanged) {
 
 TEST(WallConduction, LongStepReachesTheSeriesResistanceSteadyState) {
     // Steel liner and concrete between a box at 400 K and the outside at 300 K.
-    WallSpec wall{{STEEL, CONCRETE}, 0, 1.0f, {1, 1, 2, 1}};
+    WallData wall{{STEEL, CONCRETE}, 0, 1.0f, {1, 1, 2, 1}};
     auto s = walled({wall}, 1, 1, 1, 350.0f);
     s->T1(1) = 400.0f;
     s->T1(2) = 300.0f;
@@ -143,7 +143,7 @@ TEST(WallConduction, LongStepReachesTheSeriesResistanceSteadyState) {
 
 TEST(WallConduction, ThinPlateCoolingOnBothSidesMatchesBackwardEuler) {
     // A steel plate at 400 K between two surface groups of a box at 300 K.
-    WallSpec plate{{{0.01f, 45.0f, 1.2e-5f}}, 5, 1.0f, {1, 1, 1, 2}};
+    WallData plate{{{0.01f, 45.0f, 1.2e-5f}}, 5, 1.0f, {1, 1, 1, 2}};
     auto s = walled({plate}, 1, 0, 2, 400.0f);
     alfa (*s)(1, 1) = 50.0f;
     alfa (*s)(1, 2) = 20.0f;
@@ -198,7 +198,7 @@ TEST(WallConduction, ThinPlateCoolingOnBothSidesMatchesBackwardEuler) {
 TEST(WallConduction, SymmetricConditionsGiveASymmetricProfile) {
     for (float stepm : {1.0f, 1.5f}) {
         SCOPED_TRACE(stepm);
-        WallSpec wall{{{0.4f, 1.5f, 7.0e-7f}}, 10, stepm, {1, 1, 1, 2}};
+        WallData wall{{{0.4f, 1.5f, 7.0e-7f}}, 10, stepm, {1, 1, 1, 2}};
         auto s = walled({wall}, 1, 0, 2, 300.0f);
         s->T1(1) = 400.0f;
         alfa (*s)(1, 1) = 15.0f;
@@ -215,7 +215,7 @@ TEST(WallConduction, SymmetricConditionsGiveASymmetricProfile) {
 TEST(WallConduction, StoredHeatEqualsHeatThroughBothSurfacesOnAnyGrid) {
     struct Case {
         const char *name;
-        WallSpec wall;
+        WallData wall;
     };
     const Case cases[] = {
         {"one layer, uniform", {{{0.4f, 1.5f, 7.0e-7f}}, 0, 1.0f, {1, 1, 2, 1}}},
@@ -255,7 +255,7 @@ TEST(WallConduction, StoredHeatEqualsHeatThroughBothSurfacesOnAnyGrid) {
 }
 
 TEST(WallConduction, SideFacingTheOutsideGetsNoCondensationAndWritesItsOwnTemperature) {
-    WallSpec wall{{{0.2f, 1.5f, 7.0e-7f}}, 0, 1.0f, {1, 1, 3, 1}};
+    WallData wall{{{0.2f, 1.5f, 7.0e-7f}}, 0, 1.0f, {1, 1, 3, 1}};
     auto s = walled({wall}, 1, 2, 2, 300.0f);
     s->T1(1) = 330.0f;
     s->T1(3) = 260.0f;
@@ -286,7 +286,7 @@ TEST(WallConduction, SideFacingTheOutsideGetsNoCondensationAndWritesItsOwnTemper
 TEST(WallConduction, CondensationHeatAddsUpOnlyWhereVapourCondenses) {
     // Wall 1 faces box 1 (vapour above saturation at the surface) on side 1 and box 2
     // (below saturation) on side 2; the sums start from what earlier attempts left.
-    WallSpec wall{{{0.2f, 1.5f, 7.0e-7f}}, 0, 1.0f, {1, 1, 2, 1}};
+    WallData wall{{{0.2f, 1.5f, 7.0e-7f}}, 0, 1.0f, {1, 1, 2, 1}};
     auto s = walled({wall}, 2, 0, 1, 300.0f);
     s->ROV(1) = 0.3f;
     s->ROV(2) = 0.05f;

@@ -11,8 +11,8 @@
 namespace koral {
 
 using testing::Layer;
+using testing::WallData;
 using testing::walls_as_read;
-using testing::WallSpec;
 
 namespace {
 
@@ -81,7 +81,7 @@ TEST(WallGrid, UnpacksOneAndTwoLayerWallsAndStartsThemAtTheWallTemperature) {
 TEST(WallGrid, StepCountsPerLayer) {
     struct Case {
         const char *name;
-        WallSpec wall;
+        WallData wall;
         std::vector<int> steps;
     };
     const Case cases[] = {
@@ -122,7 +122,7 @@ TEST(WallGrid, NodePlacement) {
     const double st = 16.0 * (1.0 - m) / 31.0; // its first step after the middle node
     struct Case {
         const char *name;
-        WallSpec wall;
+        WallData wall;
         std::vector<double> x;
     };
     const Case cases[] = {
@@ -201,7 +201,7 @@ TEST(WallGrid, GivenNodesAndGivenLayerSteps) {
 TEST(WallGrid, GridsThatCannotBeFormedAreRefusedNamingTheWall) {
     struct Case {
         const char *name;
-        std::vector<WallSpec> walls;
+        std::vector<WallData> walls;
         void (*prepare)(State &);
         std::vector<std::string> texts;
     };
