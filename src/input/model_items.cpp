@@ -415,9 +415,11 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
         s.STCOEF(w) = 15000.0f;
     }
 
-    // Items 45 to 47: wall temperature, grid grading, layers.
+    // Items 45 to 47: wall temperature (a temperature in kelvin, so above 0), grid
+    // grading, layers.
     it.whole_headers(45, 6);
     it.real_value(45, "TWALDF", s.TWALDF);
+    it.positive(45, "TWALDF", 0, s.TWALDF);
     it.whole_headers(46, 4);
     it.reals(46, range_text("STEPM", 1, nwall), nwall, ref(s.STEPM, 1));
     for (int k = 0; k < nwall; ++k)

@@ -233,4 +233,44 @@ TEST(InitialState, NobleGasAccountHoldsTheInitialMasses) {
     EXPECT_EQ(s->SSOURS_RIG(3), 0.5f);
 }
 
+TEST(InitialState, EverySurfaceGroupWithAnAreaIsFacedByAWall) {
+    // Box 1 has two surface groups, box 2 one; one wall runs from box 1 group 1 to
+    // box 2 group 1. Group 2 of box 1 needs a wall only when it has an area.
+    for (const float area : {0.0f, 4.5f}) {
+        SCOPED_TRACE(area);
+        auto s = small_model(2);
+        s->NFLMAX = 2;
+        s->IVBXFL(1) = 2;
+        s->IVBXFL(2) = 1;
+        s->FL1(1, 1) = 20.0f;
+        s->FL1(1, 2) = area;
+        s->FL1(2, 1) = 10.0f;
+        s->FL1(2, 2) = 7.0f; // box 2 has no group 2: not a surface
+        s->NWALL = 1;
+        s->NWLAYR(1) = 1;
+        s->STEPM(1) = 1.0f;
+        s->STCOEF(1) = 15000.0f;
+        s->TWALDF = 300.0f;
+        s->WLAMB.place(1) = 1.5f;
+        s->AWALL.place(1) = 7.0e-7f;
+        s->DELWAL(1, 1) = 0.3f;
+        const int sides[] = {1, 1, 2, 1};
+        for (int r = 1; r <= 4; ++r)
+            s->MXWALL.place(r) = sides[r - 1];
+        if (area == 0.0f) {
+            EXPECT_NO_THROW(BXINIT(*s));
+            continue;
+        }
+        try {
+            BXINIT(*s);
+            ADD_FAILURE() << "model accepted";
+        } catch (const InputError &e) {
+            EXPECT_NE(std::string(e.what()).find("box 1, surface group 2: it has an area of 4.5 m2 "
+                                                 "but no wall side faces it"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 } // namespace koral
