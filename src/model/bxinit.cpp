@@ -1,5 +1,7 @@
 #include "model/bxinit.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "model/connection_tables.h"
@@ -8,6 +10,13 @@
 namespace koral {
 
 namespace {
+
+// A value for a message, in the C locale.
+std::string number_text(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
 
 template <typename T>
 void fill_surface_table(I4 NBOX, I4 NENV, I4 NFLMAX, View2<T> table, View2<T> boxes,
@@ -43,6 +52,13 @@ void ideal_gas_state(State &s) {
         const float quotient = s.ROGAS(i) / s.AMJU(i);
         const float product = quotient * 8.314f;
         s.P0(i) = static_cast<double>(product * s.T1(i));
+        // Densities or a temperature near the largest single-precision value give a
+        // pressure beyond it; every later step would be computed from it.
+        if (!std::isfinite(s.P0(i)))
+            throw InputError("box " + std::to_string(i) + ": the initial pressure " +
+                             number_text(s.P0(i)) + " Pa from gas density " +
+                             number_text(s.ROGAS(i)) + " kg/m3 and temperature " +
+                             number_text(s.T1(i)) + " K is not a finite number");
         s.P1(i) = s.P0(i);
         S = static_cast<float>(static_cast<double>(S) + s.P0(i));
         s.T0(i) = s.T1(i);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -240,17 +241,37 @@ TEST_F(ModelFolder, WallDataStatuses) {
         const char *name;
         std::vector<std::pair<std::string, std::string>> edits;
         std::int32_t status;
+        std::string detail; // where the wall data fail
     };
     const std::vector<Case> cases = {
-        {"layer ends not increasing", {{"DELWAL-2", "0.31 0.31"}}, 2},
-        {"side-1 box beyond the boxes", {{"SIDE1-BOX", "1 3"}}, 3},
-        {"side-1 group beyond NFLMAX", {{"SIDE1-GROUP", "3 1"}}, 4},
-        {"side-2 box beyond the environment boxes", {{"SIDE2-BOX", "4 2"}}, 5},
-        {"side-2 group 0", {{"SIDE2-GROUP", "1 0"}}, 6},
-        {"rows 1 and 3 both wrong: row 1 decides", {{"SIDE1-BOX", "0 1"}, {"SIDE2-BOX", "9 2"}}, 3},
+        {"layer ends not increasing",
+         {{"DELWAL-2", "0.31 0.31"}},
+         2,
+         "wall 2: layer 2 ends at 0.31 m, layer 1 at 0.31 m"},
+        {"side-1 box beyond the boxes",
+         {{"SIDE1-BOX", "1 3"}},
+         3,
+         "wall 2, side 1: box 3, allowed 1 to 2"},
+        {"side-1 group beyond NFLMAX",
+         {{"SIDE1-GROUP", "3 1"}},
+         4,
+         "wall 1, side 1: surface group 3, allowed 1 to 2"},
+        {"side-2 box beyond the environment boxes",
+         {{"SIDE2-BOX", "4 2"}},
+         5,
+         "wall 1, side 2: box or environment box 4, allowed 1 to 3"},
+        {"side-2 group 0",
+         {{"SIDE2-GROUP", "1 0"}},
+         6,
+         "wall 2, side 2: surface group 0, allowed 1 to 2"},
+        {"rows 1 and 3 both wrong: row 1 decides",
+         {{"SIDE1-BOX", "0 1"}, {"SIDE2-BOX", "9 2"}},
+         3,
+         "wall 1, side 1: box 0, allowed 1 to 2"},
         {"layers wrong and sides wrong: layers decide",
          {{"DELWAL-2", "0.31 0.1"}, {"SIDE1-BOX", "7 7"}},
-         2},
+         2,
+         "wall 2: layer 2 ends at 0.1 m, layer 1 at 0.31 m"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,6 +281,7 @@ TEST_F(ModelFolder, WallDataStatuses) {
         std::int32_t status = -1;
         auto s = read(text, status);
         EXPECT_EQ(status, c.status);
+        EXPECT_EQ(wall_status_detail(*s, status), c.detail);
         EXPECT_FALSE(s->channels.is_connected(9));
     }
 }
@@ -322,7 +344,33 @@ TEST_F(ModelFolder, ValuesOutsideWhatTheModelHoldsAreRefused) {
         {"IALF1-2", "3 21", {"IALF1(2, 2): expected 0 to 20, found 21"}},
         {"IALF2", "-1", {"IALF2(1): expected 0 to 20, found -1"}},
         {"VOL", "100.0 0.0", {"VOL(2): expected a value greater than 0, found 0"}},
-        {"DTNEW", "-0.1", {"item 21 (first time step), DTNEW: expected a value greater than 0"}},
+        // A first step that could never grow, or none at all.
+        {"DTNEW",
+         "1e-45",
+         {"item 21 (first time step), DTNEW: expected a value of at least 1.1754944e-38 (the "
+          "smallest normal single-precision number), found 1e-45"}},
+        {"DTNEW", "-0.1", {"DTNEW: expected a value of at least 1.1754944e-38"}},
+        {"ALFCO1", "-5", {"item 17", "ALFCO1: expected a value of 0 or more, found -5"}},
+        {"ALFCO2", "-1e-3", {"item 18", "ALFCO2: expected a value of 0 or more, found -0.001"}},
+        {"RLXEPS", "-1e-4", {"item 22", "RLXEPS: expected a value of 0 or more"}},
+        {"EPSVEL", "-1", {"item 23", "EPSVEL: expected a value of 0 or more"}},
+        {"BALMAX", "-1", {"item 24", "BALMAX: expected a value of 0 or more"}},
+        {"ITRMAX", "0", {"item 25 (largest accepted sweep count), ITRMAX: expected 1 or more, "
+                         "found 0"}},
+        // Negative amounts of a gas or dust, of recombiner units or of pool area.
+        {"ROV", "0.01 -0.02", {"item 29", "ROV(2): expected a value of 0 or more, found -0.02"}},
+        {"ROO2", "-0.27 0.26", {"item 30", "ROO2(1): expected a value of 0 or more"}},
+        {"ROAR", "0.9 -1", {"item 31", "ROAR(2): expected a value of 0 or more, found -1"}},
+        {"ROH2", "-0.001 0.002", {"item 32", "ROH2(1): expected a value of 0 or more"}},
+        {"DUST-3",
+         "5e-6 -6e-6",
+         {"item 33 (initial dust densities), RODUST(2) for dust component 3: expected a value "
+          "of 0 or more, found -6e-06"}},
+        {"RODST", "1000 2000 -3000 4000", {"item 35", "RODST(3): expected a value of 0 or more"}},
+        {"CDUST", "100 200 300 -400", {"item 36", "CDUST(4): expected a value of 0 or more"}},
+        {"FPOOL", "-10.0 5.0", {"item 37 (pool areas), FPOOL(1): expected a value of 0 or more"}},
+        {"NUMREK", "0 -2", {"item 42 (numbers of recombiner units), NUMREK(2): expected 0 or more, "
+                            "found -2"}},
         {"T1-BOX", "0 300", {"T1(1): expected a value greater than 0"}},
         {"T1-ENV", "-5", {"T1(3): expected a value greater than 0, found -5"}},
         {"NWALL", "13", {"item 44 (number of walls), NWALL: expected 1 to 12, found 13"}},
@@ -354,6 +402,60 @@ TEST_F(ModelFolder, ValuesOutsideWhatTheModelHoldsAreRefused) {
                            "found 0"),
               std::string::npos)
         << message;
+}
+
+TEST_F(ModelFolder, BoxesOfOneGasAndZeroSettingsAreAccepted) {
+    // Box 1 holds hydrogen only, box 2 steam only; zero is a meaningful value of the
+    // other checked members.
+    std::string text = fixture("small.input");
+    for (const auto &[tag, values] : std::vector<std::pair<std::string, std::string>>{
+             {"ROV", "0 0.5"},
+             {"ROO2", "0 0"},
+             {"ROAR", "0 0"},
+             {"ROH2", "0.08 0"},
+             {"ALFCO1", "0"},
+             {"ALFCO2", "0"},
+             {"RLXEPS", "0"},
+             {"EPSVEL", "0"},
+             {"BALMAX", "0"},
+             {"ITRMAX", "1"},
+             {"DUST-1", "0 0"},
+             {"RODST", "0 0 0 0"},
+             {"CDUST", "0 0 0 0"},
+             {"FPOOL", "0 0"},
+             {"NUMREK", "0 0"},
+             {"DTNEW", "1.1754944e-38"}})
+        text = with_values(text, tag, values);
+    std::int32_t status = -1;
+    auto s = read(text, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(s->ROH2(1), 0.08f);
+    EXPECT_EQ(s->ROV(2), 0.5f);
+    EXPECT_EQ(s->ITRMAX, 1);
+    EXPECT_EQ(s->DTNEW, std::numeric_limits<float>::min());
+}
+
+TEST_F(ModelFolder, BadValuesAreQuotedShortAndEscaped) {
+    struct Case {
+        const char *name;
+        std::string value;
+        std::string quoted;
+    };
+    const std::vector<Case> cases = {
+        {"control bytes", std::string("1\x01\x7f\xe9\"\\x", 7),
+         "found \"1\\x01\\x7F\\xE9\\\"\\\\x\""},
+        {"carriage return inside", "2\r5", "found \"2\\r5\""},
+        {"a megabyte", std::string(1 << 20, 'x'),
+         "found \"" + std::string(40, 'x') + "\"... (1048576 bytes in all)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = failure(with_values(fixture("small.input"), "VOL", c.value));
+        EXPECT_NE(message.find("VOL(1..2), value 1 of 2: expected a real number, " + c.quoted),
+                  std::string::npos)
+            << message.substr(0, 300);
+        EXPECT_LT(message.size(), 300u);
+    }
 }
 
 TEST_F(ModelFolder, GridStepsOfLaterWallsAreKeptWhenTheFirstIsGiven) {

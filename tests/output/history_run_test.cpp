@@ -181,7 +181,7 @@ TEST_F(HistoryRun, AHistoryFileThatCannotBeOpenedStopsTheRun) {
     run(read_fixture("two_boxes.input"), 2);
     const auto errors = read_lines("errors.txt");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "koral: cannot open the history file P.out");
+    EXPECT_EQ(errors[0], "koral: cannot open the history file P.out: Is a directory");
     EXPECT_TRUE(fs::exists("O2_m.out")); // created before "P.out"
     EXPECT_FALSE(fs::exists("C_v.out")); // nothing after it
 }
@@ -193,7 +193,7 @@ TEST_F(HistoryRun, ALogThatCannotBeWrittenStopsTheRun) {
     run(read_fixture("two_boxes.input"), 2);
     const auto errors = read_lines("errors.txt");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "koral: cannot write to the log file fort.1000");
+    EXPECT_EQ(errors[0], "koral: cannot write to the log file fort.1000: No space left on device");
 }
 
 } // namespace koral
