@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -573,6 +574,40 @@ TEST_F(ModelFolder, MissingFileStopsAfterEnterWithExitStatus1) {
         EXPECT_EQ(r.out, "STOP: File koral.input not exist\nPAUSE\n");
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_TRUE(files_in(folder_).empty());
+    }
+}
+
+TEST_F(ModelFolder, RefusedModelFilesEndTheProgramWithoutWritingFiles) {
+    struct Case {
+        const char *name;
+        std::string tag, values;
+        std::vector<std::string> words;
+    };
+    const std::vector<Case> cases = {
+        {"negative nitrogen", "ROAR", "0.9 -0.88", {"line 167", "ROAR(2)", "0 or more", "-0.88"}},
+        {"a first step that cannot grow", "DTNEW", "1e-45", {"DTNEW", "smallest normal"}},
+        {"no sweep allowed", "ITRMAX", "0", {"ITRMAX: expected 1 or more, found 0"}},
+        {"a pressure beyond single precision",
+         "T1-BOX",
+         "3e38 310",
+         {"box 1: the initial pressure inf Pa", "not a finite number"}},
+        {"a wall side naming a missing surface group",
+         "SIDE1-GROUP",
+         "3 1",
+         {"status 4", "wall 1, side 1: surface group 3, allowed 1 to 2"}},
+        {"a megabyte value", "VOL", std::string(1 << 20, '7') + "x", {"... (1048577 bytes in all)"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        write_model(with_values(fixture("small.input"), c.tag, c.values));
+        const ProgramRun r = run_koral(folder_, "");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("koral: ", 0), 0u) << r.err.substr(0, 300);
+        EXPECT_LT(r.err.size(), 400u);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.substr(0, 300);
+        for (const auto &word : c.words)
+            EXPECT_NE(r.err.find(word), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_EQ(files_in(folder_), std::vector<std::string>{"koral.input"});
     }
 }
 

@@ -148,11 +148,21 @@ TEST_F(HistoryRun, AHistoryFileThatCannotBeOpenedStopsTheRun) {
 TEST_F(HistoryRun, ALogThatCannotBeWrittenStopsTheRun) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full on this machine";
-    fs::create_symlink("/dev/full", "fort.1000");
-    run(read_fixture("two_boxes.input"), 2);
-    const auto errors = read_lines("errors.txt");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "koral: cannot write to the log file fort.1000: No space left on device");
+    // Two output calls fill less than the log's buffer: the failure shows when it is
+    // written out at the end. Seven calls fill it during the run. Either way the
+    // failure is reported once.
+    for (const char *first_step : {"5.0", "1.0"}) {
+        SCOPED_TRACE(first_step);
+        std::string model = read_fixture("two_boxes.input");
+        replace_line(model, "5.0               first time step", first_step);
+        fs::remove("fort.1000");
+        fs::create_symlink("/dev/full", "fort.1000");
+        run(model, 2);
+        const auto errors = read_lines("errors.txt");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0],
+                  "koral: cannot write to the log file fort.1000: No space left on device");
+    }
 }
 
 } // namespace koral
