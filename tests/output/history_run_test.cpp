@@ -149,9 +149,9 @@ TEST_F(HistoryRun, ALogThatCannotBeWrittenStopsTheRun) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full on this machine";
     // Two output calls fill less than the log's buffer: the failure shows when it is
-    // written out at the end. Seven calls fill it during the run. Either way the
+    // written out at the end. Thirteen calls would fill it during the run. Either way the
     // failure is reported once.
-    for (const char *first_step : {"5.0", "1.0"}) {
+    for (const char *first_step : {"5.0", "0.5"}) {
         SCOPED_TRACE(first_step);
         std::string model = read_fixture("two_boxes.input");
         replace_line(model, "5.0               first time step", first_step);
