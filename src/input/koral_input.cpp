@@ -80,8 +80,7 @@ std::string wall_status_detail(const State &s, std::int32_t status) {
                 if (!(s.DELWAL(w, j) > s.DELWAL(w, j - 1)))
                     return "wall " + std::to_string(w) + ": layer " + std::to_string(j) +
                            " ends at " + number_text(s.DELWAL(w, j)) + " m, layer " +
-                           std::to_string(j - 1) + " at " + number_text(s.DELWAL(w, j - 1)) +
-                           " m";
+                           std::to_string(j - 1) + " at " + number_text(s.DELWAL(w, j - 1)) + " m";
         return "";
     }
     if (status < 3 || status > 6)

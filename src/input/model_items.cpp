@@ -155,8 +155,7 @@ class Items {
                  lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi),
                  std::to_string(v));
     }
-    void int_at_least(int item, const std::string &member, int k, std::int32_t v,
-                      std::int32_t lo) {
+    void int_at_least(int item, const std::string &member, int k, std::int32_t v, std::int32_t lo) {
         if (v < lo)
             fail(item, member, k, std::to_string(lo) + " or more", std::to_string(v));
     }
@@ -387,10 +386,9 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
         it.reals(33, range_text("RODUST", 1, nbox) + " for dust component " + std::to_string(c),
                  nbox, ref(s.RODUST, 1));
         for (int k = 0; k < nbox; ++k)
-            it.not_negative(33,
-                            index_text("RODUST", k + 1) + " for dust component " +
-                                std::to_string(c),
-                            k, s.RODUST(k + 1));
+            it.not_negative(
+                33, index_text("RODUST", k + 1) + " for dust component " + std::to_string(c), k,
+                s.RODUST(k + 1));
         FILL_RODUST0(nbox, MXDUST, c, view(s.RODUST), view(s.RODUSTCOMP0));
     }
 

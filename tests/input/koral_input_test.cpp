@@ -356,8 +356,10 @@ TEST_F(ModelFolder, ValuesOutsideWhatTheModelHoldsAreRefused) {
         {"RLXEPS", "-1e-4", {"item 22", "RLXEPS: expected a value of 0 or more"}},
         {"EPSVEL", "-1", {"item 23", "EPSVEL: expected a value of 0 or more"}},
         {"BALMAX", "-1", {"item 24", "BALMAX: expected a value of 0 or more"}},
-        {"ITRMAX", "0", {"item 25 (largest accepted sweep count), ITRMAX: expected 1 or more, "
-                         "found 0"}},
+        {"ITRMAX",
+         "0",
+         {"item 25 (largest accepted sweep count), ITRMAX: expected 1 or more, "
+          "found 0"}},
         // Negative amounts of a gas or dust, of recombiner units or of pool area.
         {"ROV", "0.01 -0.02", {"item 29", "ROV(2): expected a value of 0 or more, found -0.02"}},
         {"ROO2", "-0.27 0.26", {"item 30", "ROO2(1): expected a value of 0 or more"}},
@@ -370,8 +372,10 @@ TEST_F(ModelFolder, ValuesOutsideWhatTheModelHoldsAreRefused) {
         {"RODST", "1000 2000 -3000 4000", {"item 35", "RODST(3): expected a value of 0 or more"}},
         {"CDUST", "100 200 300 -400", {"item 36", "CDUST(4): expected a value of 0 or more"}},
         {"FPOOL", "-10.0 5.0", {"item 37 (pool areas), FPOOL(1): expected a value of 0 or more"}},
-        {"NUMREK", "0 -2", {"item 42 (numbers of recombiner units), NUMREK(2): expected 0 or more, "
-                            "found -2"}},
+        {"NUMREK",
+         "0 -2",
+         {"item 42 (numbers of recombiner units), NUMREK(2): expected 0 or more, "
+          "found -2"}},
         {"T1-BOX", "0 300", {"T1(1): expected a value greater than 0"}},
         {"T1-ENV", "-5", {"T1(3): expected a value greater than 0, found -5"}},
         {"NWALL", "13", {"item 44 (number of walls), NWALL: expected 1 to 12, found 13"}},
@@ -409,23 +413,23 @@ TEST_F(ModelFolder, BoxesOfOneGasAndZeroSettingsAreAccepted) {
     // Box 1 holds hydrogen only, box 2 steam only; zero is a meaningful value of the
     // other checked members.
     std::string text = fixture("small.input");
-    for (const auto &[tag, values] : std::vector<std::pair<std::string, std::string>>{
-             {"ROV", "0 0.5"},
-             {"ROO2", "0 0"},
-             {"ROAR", "0 0"},
-             {"ROH2", "0.08 0"},
-             {"ALFCO1", "0"},
-             {"ALFCO2", "0"},
-             {"RLXEPS", "0"},
-             {"EPSVEL", "0"},
-             {"BALMAX", "0"},
-             {"ITRMAX", "1"},
-             {"DUST-1", "0 0"},
-             {"RODST", "0 0 0 0"},
-             {"CDUST", "0 0 0 0"},
-             {"FPOOL", "0 0"},
-             {"NUMREK", "0 0"},
-             {"DTNEW", "1.1754944e-38"}})
+    for (const auto &[tag, values] :
+         std::vector<std::pair<std::string, std::string>>{{"ROV", "0 0.5"},
+                                                          {"ROO2", "0 0"},
+                                                          {"ROAR", "0 0"},
+                                                          {"ROH2", "0.08 0"},
+                                                          {"ALFCO1", "0"},
+                                                          {"ALFCO2", "0"},
+                                                          {"RLXEPS", "0"},
+                                                          {"EPSVEL", "0"},
+                                                          {"BALMAX", "0"},
+                                                          {"ITRMAX", "1"},
+                                                          {"DUST-1", "0 0"},
+                                                          {"RODST", "0 0 0 0"},
+                                                          {"CDUST", "0 0 0 0"},
+                                                          {"FPOOL", "0 0"},
+                                                          {"NUMREK", "0 0"},
+                                                          {"DTNEW", "1.1754944e-38"}})
         text = with_values(text, tag, values);
     std::int32_t status = -1;
     auto s = read(text, status);
@@ -595,7 +599,10 @@ TEST_F(ModelFolder, RefusedModelFilesEndTheProgramWithoutWritingFiles) {
          "SIDE1-GROUP",
          "3 1",
          {"status 4", "wall 1, side 1: surface group 3, allowed 1 to 2"}},
-        {"a megabyte value", "VOL", std::string(1 << 20, '7') + "x", {"... (1048577 bytes in all)"}},
+        {"a megabyte value",
+         "VOL",
+         std::string(1 << 20, '7') + "x",
+         {"... (1048577 bytes in all)"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -316,7 +316,8 @@ TEST_F(Boxout, NobleGasFilesFollowTheirDensitiesAndSources) {
     EXPECT_EQ(values(second_line("G_Ar.out")), (V{" 0.0000E+00", " 0.1000E-02", " 0.0000E+00"}));
     EXPECT_EQ(values(second_line("G_Kr.out"))[0], " 0.2000E-02");
     EXPECT_EQ(values(second_line("G_Xe.out"))[2], " 0.3000E-02");
-    EXPECT_EQ(values(second_line("M_sour_RIG.out")), (V{" 0.4000E+01", " 0.5000E+01", " 0.6000E+01"}));
+    EXPECT_EQ(values(second_line("M_sour_RIG.out")),
+              (V{" 0.4000E+01", " 0.5000E+01", " 0.6000E+01"}));
     // Mole fractions: each gas's share of the moles, and the seven add up to one.
     const char *fraction_files[7] = {"C_v.out",  "C_O2.out", "C_N2.out", "C_H2.out",
                                      "C_Ar.out", "C_Kr.out", "C_Xe.out"};

@@ -33,26 +33,26 @@ struct HistoryFileLayout {
 // recombiner units, the 6 recombiner files. The mass files carry the total over the
 // boxes as an untitled last value.
 inline std::vector<HistoryFileLayout> fixed_history_files(int nbox, int nenv, int nconn,
-                                                         bool recombiners) {
+                                                          bool recombiners) {
     const int n = nbox, total = nbox + 1;
     std::vector<HistoryFileLayout> files = {
-        {"Screen.out", nullptr, 3, 2},         {"T.out", "T_box_", n + nenv, n + nenv},
-        {"Water_m.out", "M_box_", n, n},       {"Water_t.out", "T_box_", n, n},
-        {"Vapour_m.out", "M_box_", n, total},  {"N2_m.out", "M_box_", n, total},
-        {"O2_m.out", "M_box_", n, total},      {"P.out", "P_box_", n, n},
-        {"C_v.out", "C_vap_", n, n},           {"Ro_v.out", "Ro_vap", n, n},
-        {"C_O2.out", "C_O2__", n, n},          {"Ro_O2.out", "Ro_O2_", n, n},
-        {"C_N2.out", "C_N2__", n, n},          {"Ro_N2.out", "Ro_N2_", n, n},
-        {"C_H2.out", "C_H2__", n, n},          {"Ro_H2.out", "Ro_H2_", n, n},
-        {"H2_m.out", "M_box_", n, total},      {"Cond_v.out", "Cond_v", n, total},
-        {"Vel.out", "Veloty", nconn, nconn},   {"G_connct.out", "G_conn", nconn, nconn},
-        {"G_v.out", "G_vapr", n, n},           {"Tg_v.out", "T_vapr", n, n},
-        {"G_Ar.out", "G_Ar__", n, n},          {"G_Kr.out", "G_Kr__", n, n},
-        {"G_Xe.out", "G_Xe__", n, n},          {"M_sour_RIG.out", nullptr, 4, 3},
-        {"Ar_m.out", "M_box_", n, total},      {"Kr_m.out", "M_box_", n, total},
-        {"Xe_m.out", "M_box_", n, total},      {"Ro_Ar.out", "Ro_Ar_", n, n},
-        {"Ro_Kr.out", "Ro_Kr_", n, n},         {"Ro_Xe.out", "Ro_Xe_", n, n},
-        {"C_Ar.out", "C_Ar__", n, n},          {"C_Kr.out", "C_Kr__", n, n},
+        {"Screen.out", nullptr, 3, 2},        {"T.out", "T_box_", n + nenv, n + nenv},
+        {"Water_m.out", "M_box_", n, n},      {"Water_t.out", "T_box_", n, n},
+        {"Vapour_m.out", "M_box_", n, total}, {"N2_m.out", "M_box_", n, total},
+        {"O2_m.out", "M_box_", n, total},     {"P.out", "P_box_", n, n},
+        {"C_v.out", "C_vap_", n, n},          {"Ro_v.out", "Ro_vap", n, n},
+        {"C_O2.out", "C_O2__", n, n},         {"Ro_O2.out", "Ro_O2_", n, n},
+        {"C_N2.out", "C_N2__", n, n},         {"Ro_N2.out", "Ro_N2_", n, n},
+        {"C_H2.out", "C_H2__", n, n},         {"Ro_H2.out", "Ro_H2_", n, n},
+        {"H2_m.out", "M_box_", n, total},     {"Cond_v.out", "Cond_v", n, total},
+        {"Vel.out", "Veloty", nconn, nconn},  {"G_connct.out", "G_conn", nconn, nconn},
+        {"G_v.out", "G_vapr", n, n},          {"Tg_v.out", "T_vapr", n, n},
+        {"G_Ar.out", "G_Ar__", n, n},         {"G_Kr.out", "G_Kr__", n, n},
+        {"G_Xe.out", "G_Xe__", n, n},         {"M_sour_RIG.out", nullptr, 4, 3},
+        {"Ar_m.out", "M_box_", n, total},     {"Kr_m.out", "M_box_", n, total},
+        {"Xe_m.out", "M_box_", n, total},     {"Ro_Ar.out", "Ro_Ar_", n, n},
+        {"Ro_Kr.out", "Ro_Kr_", n, n},        {"Ro_Xe.out", "Ro_Xe_", n, n},
+        {"C_Ar.out", "C_Ar__", n, n},         {"C_Kr.out", "C_Kr__", n, n},
         {"C_Xe.out", "C_Xe__", n, n},
     };
     for (const std::string c : {"Cs", "Sr", "I", "nul"}) {

@@ -38,7 +38,8 @@ std::vector<std::string> lines_of(const fs::path &path) {
 
 // Whether descriptor fd is open on the null device.
 bool on_null_device(int fd) {
-    struct stat open_file {}, null_device {};
+    struct stat open_file {
+    }, null_device{};
     return ::fstat(fd, &open_file) == 0 && ::stat("/dev/null", &null_device) == 0 &&
            open_file.st_rdev == null_device.st_rdev && S_ISCHR(open_file.st_mode);
 }
@@ -55,9 +56,8 @@ TEST(ProcessSetUp, ClosedStandardDescriptorsAreOpenedOnTheNullDevice) {
             ::close(0);
             open_standard_descriptors();
             const int next = ::open("/dev/null", O_RDONLY); // the first free descriptor
-            std::_Exit(on_null_device(0) && on_null_device(1) && on_null_device(2) && next == 3
-                           ? 0
-                           : 1);
+            std::_Exit(
+                on_null_device(0) && on_null_device(1) && on_null_device(2) && next == 3 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
     // Open descriptors are left as they are.
@@ -78,8 +78,8 @@ class ConsoleRun : public testing_support::InTempFolder {
     int run(const std::string &shell_prefix, const std::string &redirections,
             const std::string &model = load(fs::path(KORAL_FIXTURES) / "two_boxes.input")) {
         std::ofstream("koral.input") << model;
-        const std::string command = "sh -c '" + shell_prefix + "exec \"" + KORAL_BINARY + "\" " +
-                                    redirections + "'";
+        const std::string command =
+            "sh -c '" + shell_prefix + "exec \"" + KORAL_BINARY + "\" " + redirections + "'";
         const int rc = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(rc)) << command;
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
