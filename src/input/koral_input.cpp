@@ -1,5 +1,9 @@
 #include "input/koral_input.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +74,17 @@ void BXDAT1(State &s, std::int32_t &status) {
     } close{s, channel};
     FreeFormatReader in(file, MODEL_FILE);
     status = IRANGE(s, in);
+}
+
+std::string model_file_open_reason() {
+    std::error_code ec;
+    if (std::filesystem::is_directory(MODEL_FILE, ec))
+        return system_reason(EISDIR);
+    const int fd = ::open(MODEL_FILE, O_RDONLY);
+    if (fd < 0)
+        return system_reason(errno);
+    ::close(fd);
+    return "";
 }
 
 std::string wall_status_detail(const State &s, std::int32_t status) {

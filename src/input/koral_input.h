@@ -34,6 +34,10 @@ void BXDAT1(State &s, std::int32_t &status);
 // Reads the items of an open model file in their order; returns 0 or 2 to 6.
 std::int32_t IRANGE(State &s, FreeFormatReader &in);
 
+// The system's reason why koral.input cannot be opened for reading ("Permission
+// denied", "Is a directory"), for a read that gave status 1; empty when it now opens.
+std::string model_file_open_reason();
+
 // Where the wall data of a read that gave status 2 to 6 fail, from the values the
 // reader left in the state: the first wall whose layer ends do not increase (status 2),
 // or the first wall whose side names a box, environment box or surface group outside

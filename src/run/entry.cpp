@@ -157,7 +157,8 @@ void check_init_status(const State &s, std::int32_t status) {
         meaning = "a side-2 surface group of a wall lies outside 1 to NFLMAX";
         break;
     }
-    const std::string detail = wall_status_detail(s, status);
+    const std::string detail =
+        status == 1 ? model_file_open_reason() : wall_status_detail(s, status);
     throw InputError("koral.input: status " + std::to_string(status) + ": " + meaning +
                      (detail.empty() ? "" : " (" + detail + ")") + "; the model was not built");
 }

@@ -39,7 +39,8 @@ std::int32_t KORAL_INIT(State &s);
 std::int32_t KORAL_STEP(State &s, const float &end_time, const StepPhases &phases = model_phases());
 
 // Throws an InputError that names a non-zero status of KORAL_INIT and its meaning and,
-// for the wall statuses 2 to 6, the wall, its side and the value found in `s`.
+// for status 1, the system's reason; for the wall statuses 2 to 6, the wall, its side
+// and the value found in `s`.
 void check_init_status(const State &s, std::int32_t status);
 
 // Writes the eight lines of the entry-point check to the console and ends the program

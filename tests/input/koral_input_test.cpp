@@ -16,6 +16,7 @@
 #include "core/fault.h"
 #include "core/state.h"
 #include "input/koral_input.h"
+#include "run/entry.h"
 #include "support/temp_folder.h"
 
 namespace koral {
@@ -478,6 +479,13 @@ TEST_F(ModelFolder, FileThatCannotBeOpenedGivesStatus1) {
     EXPECT_EQ(s->EPSMCH, 10.0f * 0x1p-24f); // the constants are set whatever the status
     EXPECT_EQ(s->EPSDEG, 0x1p-23f);
     EXPECT_EQ(s->NJSPR, 0);
+    try {
+        check_init_status(*s, 1);
+        ADD_FAILURE() << "status 1 accepted";
+    } catch (const InputError &e) {
+        EXPECT_EQ(std::string(e.what()), "koral.input: status 1: the file could not be opened "
+                                         "(Is a directory); the model was not built");
+    }
 }
 
 TEST_F(ModelFolder, ExampleModelReadsAndCoversEverySurfaceGroup) {

@@ -99,6 +99,15 @@ TEST_F(ConsoleRun, ClosedStandardOutputKeepsTheStatusLineOutOfTheLog) {
     }
 }
 
+TEST_F(ConsoleRun, AFullConsoleIsReportedWithTheReason) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this machine";
+    EXPECT_EQ(run("", "> /dev/full 2> errors.txt < /dev/null"), 2);
+    EXPECT_EQ(lines_of("errors.txt"),
+              std::vector<std::string>{"koral: cannot write the status line to the console "
+                                       "(standard output): No space left on device"});
+}
+
 TEST_F(ConsoleRun, FileSizeLimitIsReportedNamingTheFile) {
     // A limit of 1 kB: the log of two output calls (about 1.7 kB) is the first file to
     // pass it.
