@@ -1,6 +1,8 @@
 #include "model/bxinit.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "model/connection_tables.h"
@@ -15,6 +17,13 @@ std::string area_text(float v) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
+}
+
+// A value for a message, in the C locale.
+std::string number_text(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
 }
 
 template <typename T>
@@ -51,6 +60,13 @@ void ideal_gas_state(State &s) {
         const float quotient = s.ROGAS(i) / s.AMJU(i);
         const float product = quotient * 8.314f;
         s.P0(i) = static_cast<double>(product * s.T1(i));
+        // Densities or a temperature near the largest single-precision value give a
+        // pressure beyond it; every later step would be computed from it.
+        if (!std::isfinite(s.P0(i)))
+            throw InputError("box " + std::to_string(i) + ": the initial pressure " +
+                             number_text(s.P0(i)) + " Pa from gas density " +
+                             number_text(s.ROGAS(i)) + " kg/m3 and temperature " +
+                             number_text(s.T1(i)) + " K is not a finite number");
         s.P1(i) = s.P0(i);
         S = static_cast<float>(static_cast<double>(S) + s.P0(i));
         s.T0(i) = s.T1(i);

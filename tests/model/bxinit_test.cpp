@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -52,15 +53,36 @@ TEST(InitialState, PressuresMeanAndDeviationsInSinglePrecision) {
     }
 }
 
-TEST(InitialState, BoxWithoutGasIsRefused) {
-    auto s = small_model(2);
-    s->ROAR(2) = 0.0f;
-    try {
-        BXINIT(*s);
-        FAIL() << "model accepted";
-    } catch (const InputError &e) {
-        EXPECT_NE(std::string(e.what()).find("box 2 holds no gas"), std::string::npos) << e.what();
+TEST(InitialState, BoxWithoutGasOrWithoutAFinitePressureIsRefused) {
+    struct Case {
+        const char *name;
+        void (*spoil)(State &);
+        std::string words;
+    };
+    const Case cases[] = {
+        {"no gas", [](State &s) { s.ROAR(2) = 0.0f; }, "box 2 holds no gas"},
+        {"temperature near the largest float", [](State &s) { s.T1(2) = 3.0e38f; },
+         "box 2: the initial pressure inf Pa from gas density 1 kg/m3 and temperature "
+         "3.00000001e+38 K is not a finite number"},
+        {"density near the largest float", [](State &s) { s.ROV(1) = 3.0e38f; },
+         "box 1: the initial pressure"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = small_model(2);
+        c.spoil(*s);
+        try {
+            BXINIT(*s);
+            ADD_FAILURE() << "model accepted";
+        } catch (const InputError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
+        }
     }
+    // The largest pressure that is still a number is kept.
+    auto s = small_model(1);
+    s->T1(1) = 1.0e36f; // about 3e38 Pa
+    BXINIT(*s);
+    EXPECT_TRUE(std::isfinite(s->P0(1)));
 }
 
 TEST(InitialState, SurfaceTablesPackedWithBoxAndEnvironmentRows) {
