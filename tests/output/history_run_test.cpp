@@ -117,10 +117,13 @@ TEST_F(HistoryRun, TwoOutputCallsWithoutRecombiners) {
         EXPECT_FALSE(fs::exists(name)) << name;
     EXPECT_EQ(read_lines("P.out")[2].substr(0, 11), "0.50500E+03");
 
-    // The untitled last column is the total over the boxes.
+    // The untitled last column is the total over the boxes, each printed to four
+    // significant digits.
     for (const char *name : {"Vapour_m.out", "N2_m.out", "O2_m.out"}) {
         const std::string record = read_lines(name)[1];
-        EXPECT_FLOAT_EQ(field(record, 3), field(record, 1) + field(record, 2)) << name;
+        EXPECT_NEAR(field(record, 3), field(record, 1) + field(record, 2),
+                    1e-3 * field(record, 3))
+            << name;
     }
 }
 
