@@ -244,6 +244,15 @@ TEST(FlowSolution, JunctionBecomingCriticalIsHeldAtItsLimit) {
     const double n = 0.1 * rocong * s->VEL1(1) / amjuc * 0.01;
     EXPECT_NEAR(s->P1(1), 2.0e5 - n * R_GAS * 300.0 / 10.0, 0.05);
     EXPECT_NEAR(s->P1(2), 1.0e5 + n * R_GAS * 300.0 / 10.0, 0.05);
+
+    // The limit holds for that call only: in the next call, with a small pressure drop
+    // from rest, the junction is free and accelerates.
+    s->P1(1) = 1.001e5;
+    s->P1(2) = 1.0e5;
+    s->VEL1(1) = 0.0f;
+    ASSERT_EQ(PVEL(*s), 0);
+    EXPECT_EQ(s->memo.IVMAX(1), 0);
+    EXPECT_GT(s->VEL1(1), 0.0f);
 }
 
 // The five ways an attempt is rejected, each putting back the pass start values and
