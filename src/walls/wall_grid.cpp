@@ -16,8 +16,8 @@ namespace koral {
 
 namespace {
 
-// Shortest decimal form of a single-precision value, independent of the locale.
-std::string real_text(float v) {
+// Shortest decimal form of a value, independent of the locale.
+template <typename Real> std::string real_text(Real v) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
@@ -281,7 +281,7 @@ void check_spacings(std::int32_t w, std::int32_t nwstep, float stepm, View2<doub
         if (!(std::isfinite(dx) && dx > 0.0))
             wall_error(w, "with the grid grading ratio STEPM = " + real_text(stepm) +
                               " the spacing between nodes " + std::to_string(k - 1) + " and " +
-                              std::to_string(k) + " is " + std::to_string(dx) +
+                              std::to_string(k) + " is " + real_text(dx) +
                               " m; every spacing must be a finite length greater than 0");
     }
 }
