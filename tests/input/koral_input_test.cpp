@@ -17,22 +17,18 @@
 #include "core/state.h"
 #include "input/koral_input.h"
 #include "run/entry.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 
 namespace koral {
+
+using testing_support::read_text;
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string load(const fs::path &path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 std::string fixture(const std::string &name) {
-    return load(fs::path(KORAL_FIXTURES) / name);
+    return read_text(fs::path(KORAL_FIXTURES) / name);
 }
 
 // The fixture models carry a tag such as "<VOL>" as a remark after the values of each
@@ -504,7 +500,7 @@ TEST_F(ModelFolder, FileThatCannotBeOpenedGivesStatus1) {
 
 TEST_F(ModelFolder, ExampleModelReadsAndCoversEverySurfaceGroup) {
     std::int32_t status = -1;
-    auto s = read(load(fs::path(KORAL_EXAMPLES) / "containment" / "koral.input"), status);
+    auto s = read(read_text(fs::path(KORAL_EXAMPLES) / "containment" / "koral.input"), status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(s->NBOX, 5);
     const int nwall = s->NWALL;
@@ -580,8 +576,8 @@ ProgramRun run_koral(const fs::path &dir, const std::string &input) {
     ProgramRun r;
     const int rc = std::system(cmd.c_str());
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = load(io / "stdout");
-    r.err = load(io / "stderr");
+    r.out = read_text(io / "stdout");
+    r.err = read_text(io / "stderr");
     fs::remove_all(io);
     return r;
 }

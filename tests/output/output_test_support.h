@@ -8,17 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/temp_folder.h"
 
 namespace koral::testing_support {
-
-inline std::vector<std::string> read_lines(const std::filesystem::path &path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // A fixed-name history file: its title prefix (nullptr for a header of its own), the
 // number of titles in its header and of values in each record.
@@ -79,10 +72,6 @@ inline const std::vector<std::string> &recombiner_history_files() {
     static const std::vector<std::string> names = {"GrecH2.out",  "GrecO2.out",  "Grecv.out",
                                                    "M_recH2.out", "M_recO2.out", "M_recv.out"};
     return names;
-}
-
-inline void write_text(const std::filesystem::path &path, const std::string &text) {
-    std::ofstream(path) << text;
 }
 
 } // namespace koral::testing_support

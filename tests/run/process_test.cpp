@@ -13,28 +13,17 @@
 #include <vector>
 
 #include "run/process.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 
 namespace koral {
 
+using testing_support::read_lines;
+using testing_support::read_text;
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string load(const fs::path &path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-std::vector<std::string> lines_of(const fs::path &path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // Whether descriptor fd is open on the null device.
 bool on_null_device(int fd) {
@@ -74,7 +63,7 @@ TEST(ProcessSetUp, ClosedStandardDescriptorsAreOpenedOnTheNullDevice) {
 class ConsoleRun : public testing_support::InTempFolder {
   protected:
     int run(const std::string &shell_prefix, const std::string &redirections,
-            const std::string &model = load(fs::path(KORAL_FIXTURES) / "two_boxes.input")) {
+            const std::string &model = read_text(fs::path(KORAL_FIXTURES) / "two_boxes.input")) {
         std::ofstream("koral.input") << model;
         const std::string command =
             "sh -c '" + shell_prefix + "exec \"" + KORAL_BINARY + "\" " + redirections + "'";
@@ -88,13 +77,13 @@ TEST_F(ConsoleRun, ClosedStandardOutputKeepsTheStatusLineOutOfTheLog) {
     for (const char *redirections : {">&- 2>errors.txt </dev/null", ">&- 2>&- <&-"}) {
         SCOPED_TRACE(redirections);
         EXPECT_EQ(run("", redirections), 0);
-        const auto log = lines_of("fort.1000");
+        const auto log = read_lines("fort.1000");
         ASSERT_EQ(log.size(), 2u * 18u); // the source records of two output calls only
         for (const auto &line : log)
             EXPECT_EQ(line.find("Time:"), std::string::npos) << line;
-        EXPECT_EQ(lines_of("P.out").size(), 3u);
+        EXPECT_EQ(read_lines("P.out").size(), 3u);
         if (fs::exists("errors.txt")) {
-            EXPECT_EQ(load("errors.txt"), "");
+            EXPECT_EQ(read_text("errors.txt"), "");
         }
     }
 }
@@ -103,7 +92,7 @@ TEST_F(ConsoleRun, AFullConsoleIsReportedWithTheReason) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full on this machine";
     EXPECT_EQ(run("", "> /dev/full 2> errors.txt < /dev/null"), 2);
-    EXPECT_EQ(lines_of("errors.txt"),
+    EXPECT_EQ(read_lines("errors.txt"),
               std::vector<std::string>{"koral: cannot write the status line to the console "
                                        "(standard output): No space left on device"});
 }
@@ -112,8 +101,8 @@ TEST_F(ConsoleRun, FileSizeLimitIsReportedNamingTheFile) {
     // A limit of 1 kB: the log of two output calls (about 1.7 kB) is the first file to
     // pass it.
     EXPECT_EQ(run("ulimit -f 1 && ", "> console.txt 2> errors.txt < /dev/null"), 2);
-    const auto errors = lines_of("errors.txt");
-    ASSERT_EQ(errors.size(), 1u) << load("errors.txt");
+    const auto errors = read_lines("errors.txt");
+    ASSERT_EQ(errors.size(), 1u) << read_text("errors.txt");
     EXPECT_EQ(errors[0], "koral: cannot write to the log file fort.1000: File too large");
 }
 

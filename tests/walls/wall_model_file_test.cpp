@@ -10,28 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/temp_folder.h"
 
 namespace koral {
 
+using testing_support::read_lines;
+using testing_support::read_text;
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string load(const fs::path &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> lines_of(const fs::path &path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // The model text with the values of the line tagged "! <tag>" replaced.
 std::string with_line(std::string model, const std::string &tag, const std::string &values) {
@@ -53,8 +42,8 @@ class WallModelFile : public testing_support::InTempFolder {
         EXPECT_TRUE(WIFEXITED(status));
         return WEXITSTATUS(status);
     }
-    std::string errors() { return load(folder_ / ".." / "errors.txt"); }
-    const std::string model_ = load(fs::path(KORAL_FIXTURES) / "small.input");
+    std::string errors() { return read_text(folder_ / ".." / "errors.txt"); }
+    const std::string model_ = read_text(fs::path(KORAL_FIXTURES) / "small.input");
 };
 
 } // namespace
@@ -67,7 +56,7 @@ TEST_F(WallModelFile, WallFilesShowTheGridAndTheStartingTemperature) {
     const int nodes[] = {11, 10};
     for (int w = 1; w <= 2; ++w) {
         SCOPED_TRACE(w);
-        const auto lines = lines_of("T_wall_" + std::to_string(w) + ".out");
+        const auto lines = read_lines("T_wall_" + std::to_string(w) + ".out");
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[0].size(), 14u + 12u * nodes[w - 1]) << lines[0];
         EXPECT_NE(lines[0].find("Nod____" + std::to_string(nodes[w - 1])), std::string::npos);
