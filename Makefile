@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build test example clean
+.PHONY: all build test example bench fuzz clean
 
 all: build
 
@@ -19,5 +19,12 @@ example: build
 	cd $(BUILD)/example-run && ../koral
 	@echo "Results of the example model are in $(BUILD)/example-run/"
 
+# Developer targets, each in its own build folder: the benchmarks (Release) and the
+# fuzz targets (clang, libFuzzer with the address and undefined-behaviour sanitizers).
+bench:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKORAL_BENCH=ON >/dev/null
+	cmake --build build-bench -j $(JOBS) --target koral_bench
+	./build-bench/koral_bench
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-bench build-fuzz
