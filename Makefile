@@ -26,5 +26,10 @@ bench:
 	cmake --build build-bench -j $(JOBS) --target koral_bench
 	./build-bench/koral_bench
 
+fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DKORAL_FUZZ=ON >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target koral_fuzz_model_build koral_fuzz_step_loop
+	@echo "Fuzz targets: build-fuzz/koral_fuzz_model_build, build-fuzz/koral_fuzz_step_loop (fuzz/run runs them)"
+
 clean:
 	rm -rf $(BUILD) build-bench build-fuzz

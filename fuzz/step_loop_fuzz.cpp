@@ -1,0 +1,39 @@
+// Fuzz target: the model reader and the model build, then the step loop with the
+// model's own phases for at most STEPS accepted steps, so that the physics meets
+// strange but accepted models. A fault (koral::Fault: a refused model, a run that
+// cannot go on) is an expected outcome; a crash, a sanitizer report or a hang is a
+// finding.
+#include <cstdint>
+#include <memory>
+
+#include "core/fault.h"
+#include "fuzz_support.h"
+#include "run/entry.h"
+#include "support/counted_steps.h"
+
+namespace {
+// Accepted steps per input: each may take up to MAX_REJECTED_ATTEMPTS attempts, so an
+// input stays well within the time limit of the fuzzing run.
+constexpr int STEPS = 20;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    koral::fuzzing::make_private_folder();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    koral::fuzzing::InPrivateFolder folder;
+    koral::fuzzing::write_model(data, size);
+    auto s = std::make_unique<koral::State>();
+    try {
+        koral::check_init_status(koral::KORAL_INIT(*s));
+        koral::testing_support::CountedSteps steps;
+        steps.stop_after = STEPS;
+        const koral::StepPhases phases = steps.phases();
+        const float end = 625.0f;
+        koral::KORAL_STEP(*s, end, phases);
+    } catch (const koral::Fault &) {
+    }
+    return 0;
+}
