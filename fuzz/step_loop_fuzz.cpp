@@ -1,6 +1,6 @@
 // Fuzz target: the model reader and the model build, then the step loop with the
-// model's own phases for at most STEPS accepted steps, so that the physics meets
-// strange but accepted models. A fault (koral::Fault: a refused model, a run that
+// model's own phases for at most STEPS accepted steps and ATTEMPTS attempts, so that
+// the physics meets strange but accepted models. A fault (koral::Fault: a refused model, a run that
 // cannot go on) is an expected outcome; a crash, a sanitizer report or a hang is a
 // finding.
 #include <cstdint>
@@ -12,9 +12,14 @@
 #include "support/counted_steps.h"
 
 namespace {
-// Accepted steps per input: each may take up to MAX_REJECTED_ATTEMPTS attempts, so an
-// input stays well within the time limit of the fuzzing run.
+// Accepted steps and attempts (accepted or rejected) per input: a step may take up to
+// MAX_REJECTED_ATTEMPTS attempts, and the bound on all attempts keeps an input within
+// the time limit of the fuzzing run.
 constexpr int STEPS = 20;
+constexpr int ATTEMPTS = 200;
+
+// Thrown by the scenario phase when an input has used up its attempts.
+struct AttemptsUsedUp {};
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -30,10 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         koral::check_init_status(koral::KORAL_INIT(*s));
         koral::testing_support::CountedSteps steps;
         steps.stop_after = STEPS;
-        const koral::StepPhases phases = steps.phases();
+        koral::StepPhases phases = steps.phases();
+        int attempts = 0;
+        phases.INPUT = [&attempts, input = phases.INPUT](koral::State &st, float &time) {
+            if (++attempts > ATTEMPTS)
+                throw AttemptsUsedUp{};
+            input(st, time);
+        };
         const float end = 625.0f;
         koral::KORAL_STEP(*s, end, phases);
     } catch (const koral::Fault &) {
+    } catch (const AttemptsUsedUp &) {
     }
     return 0;
 }
