@@ -1,13 +1,23 @@
 #include "model/bxinit.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
+#include "core/fault.h"
 #include "model/connection_tables.h"
 #include "walls/twinit.h"
 
 namespace koral {
 
 namespace {
+
+// A number for a message, in the C locale.
+std::string number_text(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
 
 template <typename T>
 void fill_surface_table(I4 NBOX, I4 NENV, I4 NFLMAX, View2<T> table, View2<T> boxes,
@@ -43,6 +53,14 @@ void ideal_gas_state(State &s) {
         const float quotient = s.ROGAS(i) / s.AMJU(i);
         const float product = quotient * 8.314f;
         s.P0(i) = static_cast<double>(product * s.T1(i));
+        // Gas densities or a temperature so large that the single-precision pressure
+        // overflows leave the box without a pressure to start from.
+        if (!std::isfinite(s.P0(i)))
+            throw InputError("box " + std::to_string(i) +
+                             ": the initial pressure from its gas densities and temperature is " +
+                             number_text(s.P0(i)) +
+                             ", not a finite number; the densities or the temperature are too "
+                             "large for the model");
         s.P1(i) = s.P0(i);
         S = static_cast<float>(static_cast<double>(S) + s.P0(i));
         s.T0(i) = s.T1(i);
@@ -53,6 +71,10 @@ void ideal_gas_state(State &s) {
         s.SGPSP(i) = 0.0f;
     }
     s.PMEAN = S / static_cast<float>(s.NBOX);
+    if (!std::isfinite(s.PMEAN))
+        throw InputError("the mean initial pressure of the boxes is " + number_text(s.PMEAN) +
+                         ", not a finite number; the initial pressures are too large for the "
+                         "model");
     for (I4 i = 1; i <= s.NBOX; ++i) {
         s.PDL0(i) = static_cast<float>(s.P0(i) - static_cast<double>(s.PMEAN));
         s.PDL1(i) = s.PDL0(i);

@@ -63,6 +63,39 @@ TEST(InitialState, BoxWithoutGasIsRefused) {
     }
 }
 
+// Values that the reader accepts but whose single-precision pressure overflows leave
+// no state to start from: the model is refused before anything is run or written.
+TEST(InitialState, PressureThatIsNoFiniteNumberIsRefused) {
+    struct Case {
+        const char *what;
+        int nbox;
+        float nitrogen, oxygen, temperature;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"densities whose sum overflows", 2, 3.0e38f, 3.0e38f, 300.0f,
+         "box 1: the initial pressure"},
+        {"a temperature too large", 2, 1.0f, 0.0f, 3.0e38f, "box 1: the initial pressure"},
+        // Each box holds about 1e38 Pa; their sum overflows.
+        {"pressures whose sum overflows", 10, 1.1e33f, 0.0f, 300.0f, "mean initial pressure"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = small_model(c.nbox);
+        for (int i = 1; i <= c.nbox; ++i) {
+            s->ROAR(i) = c.nitrogen;
+            s->ROO2(i) = c.oxygen;
+            s->T1(i) = c.temperature;
+        }
+        try {
+            BXINIT(*s);
+            FAIL() << "model accepted";
+        } catch (const InputError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(InitialState, SurfaceTablesPackedWithBoxAndEnvironmentRows) {
     struct Case {
         int nbox, nenv, nflmax;
