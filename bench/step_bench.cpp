@@ -95,7 +95,7 @@ void BM_AcceptedStep(benchmark::State &state) {
             last = n;
         };
         try {
-            check_init_status(KORAL_INIT(*s));
+            check_init_status(*s, KORAL_INIT(*s));
             const StepPhases phases = steps.phases();
             KORAL_STEP(*s, 625.0f, phases);
         } catch (const Fault &fault) {
@@ -123,7 +123,7 @@ void BM_ExampleRun(benchmark::State &state) {
     for (auto _ : state) {
         auto s = std::make_unique<State>();
         try {
-            check_init_status(KORAL_INIT(*s));
+            check_init_status(*s, KORAL_INIT(*s));
             steps_per_run = KORAL_STEP(*s, 625.0f);
         } catch (const Fault &fault) {
             state.SkipWithError(fault.what());

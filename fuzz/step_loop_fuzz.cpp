@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     koral::fuzzing::write_model(data, size);
     auto s = std::make_unique<koral::State>();
     try {
-        koral::check_init_status(koral::KORAL_INIT(*s));
+        koral::check_init_status(*s, koral::KORAL_INIT(*s));
         koral::testing_support::CountedSteps steps;
         steps.stop_after = STEPS;
         koral::StepPhases phases = steps.phases();

@@ -378,12 +378,46 @@ struct RoutineState {
     Mat<double, 1, 10, 1, 4> DUSTSEDSTEP;
 
     // --- start-of-step update and source terms
+    // Work vector of the start-of-step update, filled box after box by the gas-property
+    // calculation: places 1..5 the diffusion coefficients [m2/s], places 6..10 the
+    // specific heats [J/(kg K)] of hydrogen, oxygen, vapour, nitrogen and the noble gas.
+    // Never cleared: a place the calculation leaves unwritten keeps the previous box's value.
+    Vec<float, 1, 10> DIFAUX;
 
     // --- flow solution
 
+    // Junctions whose velocity the flow solution holds fixed for the rest of its call
+    // (1: forced outflow or critical-flow limit; 0: free); cleared at every call.
+    A1<I4, 40> IVMAX;
+    // Step over inertia length of every free junction [s/m], kept from call to call.
+    A1<float, 40> VECMET;
+
     // --- transport, dust and pools
 
+    // Water that reached each pool in the attempt [kg] and its temperature [K] (SWATER);
+    // scratch of the pool update afterwards.
+    A1<float, 10> WORKV;
+    A1<float, 10> WORKT;
+
+    // Pools, pool accumulators and the time of the next pool update as they were when
+    // the transport of the attempt started, put back when the transport rejects it.
+    struct {
+        A1<float, 10> VWAT0, TWAT0, EWAT0, HWAT0, VWAT1, TWAT1, VHOLE;
+        float TWATNX = 0;
+    } pools_before_step;
+
     // --- end-of-step update and combustion diagnostics
+    // Combustion diagnostics, per box: the combustion mode IFLMODE (0 no burning, 1
+    // burning, 2 detonation possible), IFLAME and IDETON set from the burning- and the
+    // detonation-possible message until the matching expired message, and IDET_FLM, the
+    // gate of the burning messages. FIRST: "diagnos.out" not yet cleared in this run.
+    struct {
+        A1<I4, 10> IFLMODE;
+        A1<I4, 10> IFLAME;
+        A1<I4, 10> IDETON;
+        A1<I4, 10> IDET_FLM;
+        bool FIRST = true;
+    } DIAGN_FLAME;
 
     // --- walls and heat step
 
