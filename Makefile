@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build configure program test example clean
+.PHONY: all build configure program test example bench fuzz clean
 
 all: build
 
@@ -28,5 +28,17 @@ example: program
 	cd $(BUILD)/example-run && ../koral
 	@echo "Results of the example model are in $(BUILD)/example-run/"
 
+# Developer targets, each in its own build folder: the benchmarks (Release) and the
+# fuzz targets (clang, libFuzzer with the address and undefined-behaviour sanitizers).
+bench:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKORAL_BENCH=ON >/dev/null
+	cmake --build build-bench -j $(JOBS) --target koral_bench
+	./build-bench/koral_bench
+
+fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DKORAL_FUZZ=ON >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target koral_fuzz_model_build koral_fuzz_step_loop
+	@echo "Fuzz targets: build-fuzz/koral_fuzz_model_build, build-fuzz/koral_fuzz_step_loop (fuzz/run runs them)"
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-bench build-fuzz

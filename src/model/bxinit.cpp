@@ -77,6 +77,11 @@ void ideal_gas_state(State &s) {
         s.SGPSP(i) = 0.0f;
     }
     s.PMEAN = S / static_cast<float>(s.NBOX);
+    // Finite pressures whose sum overflows leave no mean to measure deviations from.
+    if (!std::isfinite(s.PMEAN))
+        throw InputError("the mean initial pressure of the boxes is " + number_text(s.PMEAN) +
+                         ", not a finite number; the initial pressures are too large for the "
+                         "model");
     for (I4 i = 1; i <= s.NBOX; ++i) {
         s.PDL0(i) = static_cast<float>(s.P0(i) - static_cast<double>(s.PMEAN));
         s.PDL1(i) = s.PDL0(i);

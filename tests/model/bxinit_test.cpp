@@ -66,6 +66,13 @@ TEST(InitialState, BoxWithoutGasOrWithoutAFinitePressureIsRefused) {
          "3.00000001e+38 K is not a finite number"},
         {"density near the largest float", [](State &s) { s.ROV(1) = 3.0e38f; },
          "box 1: the initial pressure"},
+        // Each box holds about 2e38 Pa, a finite pressure; their sum is not.
+        {"pressures whose sum overflows",
+         [](State &s) {
+             s.ROAR(1) = 2.25e33f;
+             s.ROAR(2) = 2.25e33f;
+         },
+         "the mean initial pressure of the boxes is inf"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
