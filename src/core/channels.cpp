@@ -1,5 +1,6 @@
 #include "core/channels.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -12,21 +13,27 @@ constexpr int LOG_CHANNEL = 1000;
 constexpr const char *LOG_FILE = "fort.1000";
 } // namespace
 
+Channels::Channels() {
+    connected_.reserve(16);
+}
+
 Channels::~Channels() {
     if (log_ != nullptr)
         std::fclose(log_);
 }
 
 bool Channels::is_connected(int channel) const {
-    return connected_.count(channel) != 0 || (channel == LOG_CHANNEL && log_ != nullptr);
+    return std::find(connected_.begin(), connected_.end(), channel) != connected_.end() ||
+           (channel == LOG_CHANNEL && log_ != nullptr);
 }
 
 void Channels::connect(int channel) {
-    connected_.insert(channel);
+    if (!is_connected(channel))
+        connected_.push_back(channel);
 }
 
 void Channels::disconnect(int channel) {
-    connected_.erase(channel);
+    connected_.erase(std::remove(connected_.begin(), connected_.end(), channel), connected_.end());
 }
 
 void Channels::write_1000(std::string_view record) {

@@ -3,14 +3,14 @@
 // channel 1000, the log that is connected to "fort.1000" by its first record and
 // stays open to the end of the run.
 #include <cstdio>
-#include <set>
 #include <string_view>
+#include <vector>
 
 namespace koral {
 
 class Channels {
   public:
-    Channels() = default;
+    Channels();
     Channels(const Channels &) = delete;
     Channels &operator=(const Channels &) = delete;
     ~Channels();
@@ -28,7 +28,9 @@ class Channels {
     void flush_1000();
 
   private:
-    std::set<int> connected_;
+    // Channels connected now; room for a few is kept from the start, so that connecting
+    // and disconnecting in every step takes nothing from the heap.
+    std::vector<int> connected_;
     std::FILE *log_ = nullptr;
     bool log_failed_ = false; // a fault of the log has been raised
 };

@@ -127,8 +127,6 @@ std::vector<long> allocations_per_step(const fs::path &model, const StepPhases &
 // After the first step (which may set up what the run keeps) an accepted step, with
 // its rejected attempts, allocates nothing from the heap.
 TEST_F(StepAllocation, AcceptedStepsAfterTheFirstAllocateNothing) {
-    GTEST_SKIP() << "the combustion diagnostics connect a file channel in every step, and the "
-                    "channel registry allocates a node of its set for it";
     const fs::path models[] = {fs::path(KORAL_FIXTURES) / "full_capacity.input",
                                fs::path(KORAL_EXAMPLES) / "containment" / "koral.input"};
     for (const fs::path &model : models) {
