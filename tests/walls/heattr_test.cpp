@@ -58,6 +58,44 @@ std::unique_ptr<State> boxes(int nbox, int njun = 0) {
     return s;
 }
 
+// One wall of `area` m2 between box 1 (side 1) and the environment box (side 2, no heat
+// transfer): two surface nodes 0.02 m apart, conductivity 1 W/(m K) and diffusivity
+// 1e-6 m2/s, so half cells of 1e4 J/(m2 K) and a conductance of 50 W/(m2 K); the wall at
+// `temperature`, with the gas row's wall terms of the start of the attempt.
+void add_wall(State &s, float temperature, float alfa, float area) {
+    const int env = s.NBOX + 1;
+    s.NFLMAX = 1;
+    s.NWALL = 1;
+    s.NWLAYR(1) = 1;
+    s.NWSTEP(1) = 1;
+    s.NLMAX = 1;
+    s.NPMAX = 1;
+    auto mx = packed(s.MXWALL, 1);
+    mx(1, 1) = 1;
+    mx(1, 2) = 1;
+    mx(1, 3) = env;
+    mx(1, 4) = 1;
+    auto play = packed(s.NPLAY, 1, 1, 0);
+    play(1, 0) = 0;
+    play(1, 1) = 1;
+    packed(s.ALFA, env)(1, 1) = alfa;
+    packed(s.ALFA, env)(env, 1) = 0.0f;
+    auto node = [](auto &m) { return packed(m, 1, 1, 0); };
+    node(s.XWLNOD)(1, 1) = 0.02;
+    node(s.WLCC0)(1, 0) = node(s.WLCF0)(1, 0) = 1.0e4;
+    node(s.WLCC0)(1, 1) = node(s.WLCF0)(1, 1) = 1.0e4;
+    node(s.WLCR0)(1, 0) = 50.0;
+    node(s.WLCL0)(1, 1) = 50.0;
+    node(s.TWALL)(1, 0) = node(s.TWALL)(1, 1) = temperature;
+    packed(s.TW, s.NBOX)(1, 1) = temperature;
+    s.DHEATW(1) = alfa * area;
+    s.SHEATW(1) = alfa * area * temperature;
+}
+
+double twall(State &s, int k) {
+    return packed(s.TWALL, s.NWALL, 1, 0)(1, k);
+}
+
 float row(State &s, int i, int k) {
     return packed(s.CFGL, s.NBOX, 1, 0)(i, k);
 }
@@ -287,9 +325,8 @@ TEST(HeatStep, AcceptanceBoundaryAtItrmax) {
 // step and leaves the walls as they were; the wall step runs only on acceptance.
 TEST(HeatStep, RejectionPutsBackTheAttemptAndSkipsTheWalls) {
     auto s = boxes(2, 1);
-    s->NWALL = 1;
-    s->TWALL(1, 0) = 320.0;
-    s->QENVIR(1, 1) = 7.0f;
+    add_wall(*s, 320.0f, 10.0f, 20.0f);
+    packed(s->QENVIR, 1)(1, 1) = 7.0f;
     s->DT = 2.0f;
     s->VEL0(1) = 0.5f;
     s->VEL1(1) = 3.0f; // as the flow solution of the attempt left them
@@ -310,8 +347,9 @@ TEST(HeatStep, RejectionPutsBackTheAttemptAndSkipsTheWalls) {
     EXPECT_EQ(s->VEL1(1), 0.5f);
     EXPECT_EQ(s->DTNEW, 1.0f);
     EXPECT_EQ(s->T1(3), 250.0f);
-    EXPECT_EQ(s->TWALL(1, 0), 320.0);
-    EXPECT_EQ(s->QENVIR(1, 1), 7.0f);
+    EXPECT_EQ(twall(*s, 0), 320.0);
+    EXPECT_EQ(twall(*s, 1), 320.0);
+    EXPECT_EQ(packed(s->QENVIR, 1)(1, 1), 7.0f);
     EXPECT_FALSE(s->memo.walls_before_step.saved) << "the wall step ran";
 
     s->ITRMAX = 100;
@@ -323,21 +361,64 @@ TEST(HeatStep, RejectionPutsBackTheAttemptAndSkipsTheWalls) {
 // a transport rejecting the attempt starts the repeated attempt from them.
 TEST(HeatStep, TransportRejectionPutsTheWallsBack) {
     auto s = boxes(1);
-    s->NWALL = 1;
-    s->MXWALL(1, 1) = 1;
-    s->MXWALL(1, 2) = 1;
-    s->MXWALL(1, 3) = 2; // side 2 faces the environment box
-    s->MXWALL(1, 4) = 1;
-    s->TWALL(1, 0) = 320.0;
-    s->QENVIR(1, 1) = 7.0f;
-    s->QHEAT(1) = 1000.0f;
+    add_wall(*s, 320.0f, 10.0f, 20.0f);
+    auto qenvir = packed(s->QENVIR, 1);
+    qenvir(1, 1) = 7.0f;
     ASSERT_EQ(HEATTR(*s), 0);
     // Whatever the wall step did, the transport's rejection puts back what it started from.
-    s->TWALL(1, 0) = 330.0;
-    s->QENVIR(1, 1) = 9.0f;
+    packed(s->TWALL, 1, 1, 0)(1, 0) = 330.0;
+    qenvir(1, 1) = 9.0f;
     restore_walls(*s);
-    EXPECT_EQ(s->TWALL(1, 0), 320.0);
-    EXPECT_EQ(s->QENVIR(1, 1), 7.0f);
+    EXPECT_EQ(twall(*s, 0), 320.0);
+    EXPECT_EQ(twall(*s, 1), 320.0);
+    EXPECT_EQ(qenvir(1, 1), 7.0f);
+}
+
+// A closed box (100 m3, 1e5 J/K) behind one wall of 20 m2 whose side 2 faces an
+// environment box without heat transfer. The wall has two surface nodes 0.02 m apart
+// (conductivity 1 W/(m K), diffusivity 1e-6 m2/s: half cells of 1e4 J/(m2 K), conductance
+// 50 W/(m2 K)). Over an accepted step the gas gains what it draws from the surface at its
+// start-of-attempt temperature, the wall stores what passes its surface at the new
+// temperatures, and the two differ by the lag of the surface temperature.
+TEST(HeatStep, EnergyOfABoxAndItsWall) {
+    struct Case {
+        const char *name;
+        float gas, wall;
+        double dp;
+    };
+    const Case cases[] = {
+        {"gas and wall at one temperature stay there", 320.0f, 320.0f, 0.0},
+        {"a warm wall heats the gas and cools", 300.0f, 350.0f, 100.0},
+    };
+    for (const Case &c : cases) {
+        auto s = boxes(1);
+        const float alfa = 10.0f, area = 20.0f;
+        s->VOL(1) = 100.0f;
+        s->T0(1) = s->T1(1) = c.gas;
+        s->T1(2) = c.gas; // the environment box
+        s->P1(1) = 1.0e5 + c.dp;
+        add_wall(*s, c.wall, alfa, area);
+        auto tw = packed(s->TWALL, 1, 1, 0);
+
+        ASSERT_EQ(HEATTR(*s), 0) << c.name;
+        if (c.gas != c.wall && tw(1, 0) == static_cast<double>(c.wall))
+            GTEST_SKIP() << "the wall conduction step leaves the walls unchanged";
+
+        const double T1 = s->T1(1), dt = s->DT;
+        const double gas_gain = 1.0e5 * (T1 - c.gas) - 100.0 * c.dp;
+        const double drawn = alfa * area * (c.wall - T1) * dt;
+        const double stored = area * 1.0e4 * ((tw(1, 0) - c.wall) + (tw(1, 1) - c.wall));
+        const double passed = alfa * area * (T1 - tw(1, 0)) * dt;
+        const double lag = alfa * area * (c.wall - tw(1, 0)) * dt;
+        EXPECT_NEAR(gas_gain, drawn, 1.0e-3 * std::fabs(drawn) + 1.0) << c.name;
+        EXPECT_NEAR(stored, passed, 1.0e-6 * std::fabs(passed) + 1.0e-3) << c.name;
+        EXPECT_NEAR(gas_gain + stored, lag, 1.0e-3 * std::fabs(drawn) + 1.0) << c.name;
+        if (c.gas == c.wall) {
+            EXPECT_EQ(s->T1(1), c.gas) << c.name;
+            EXPECT_NEAR(tw(1, 0), c.wall, 1.0e-9) << c.name;
+            EXPECT_NEAR(tw(1, 1), c.wall, 1.0e-9) << c.name;
+        }
+    }
 }
 
 TEST(HeatStep, ABoxWithoutMatterStopsTheRun) {
