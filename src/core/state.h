@@ -378,12 +378,28 @@ struct RoutineState {
     Mat<double, 1, 10, 1, 4> DUSTSEDSTEP;
 
     // --- start-of-step update and source terms
+    // Work vector of the start-of-step update, filled box after box by the gas-property
+    // calculation: places 1..5 the diffusion coefficients [m2/s], places 6..10 the
+    // specific heats [J/(kg K)] of hydrogen, oxygen, vapour, nitrogen and the noble gas.
+    // Never cleared: a place the calculation leaves unwritten keeps the previous box's value.
+    Vec<float, 1, 10> DIFAUX;
 
     // --- flow solution
 
     // --- transport, dust and pools
 
     // --- end-of-step update and combustion diagnostics
+    // Combustion diagnostics, per box: the combustion mode IFLMODE (0 no burning, 1
+    // burning, 2 detonation possible), IFLAME and IDETON set from the burning- and the
+    // detonation-possible message until the matching expired message, and IDET_FLM, the
+    // gate of the burning messages. FIRST: "diagnos.out" not yet cleared in this run.
+    struct {
+        A1<I4, 10> IFLMODE;
+        A1<I4, 10> IFLAME;
+        A1<I4, 10> IDETON;
+        A1<I4, 10> IDET_FLM;
+        bool FIRST = true;
+    } DIAGN_FLAME;
 
     // --- walls and heat step
 
