@@ -4,16 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/state.h"
-#include "flow/tfunc0.h"
 #include "output/number_format.h"
 #include "output_test_support.h"
-#include "run/entry.h"
 
 namespace koral {
 
@@ -103,19 +99,6 @@ float field(const std::string &record, int k) { // value k after the time, from 
 
 class HistoryRun : public testing_support::InTempFolder {
   protected:
-    // A run solves the box temperatures with the gas heat capacities of the start-of-step
-    // update; while that update is not built, no step of a run can be accepted.
-    void SetUp() override {
-        InTempFolder::SetUp();
-        write_text("koral.input", read_fixture("two_boxes.input"));
-        auto s = std::make_unique<State>();
-        ASSERT_EQ(KORAL_INIT(*s), 0);
-        TFUNC0(*s);
-        fs::remove("koral.input");
-        if (!(s->CGAS(1) > 0.0f))
-            GTEST_SKIP() << "the start-of-step update gives the gas no heat capacity";
-    }
-
     // Runs the console program on the model text; returns its console lines.
     std::vector<std::string> run(const std::string &model, int expected_status = 0) {
         write_text("koral.input", model);
