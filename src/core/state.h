@@ -386,7 +386,25 @@ struct RoutineState {
 
     // --- flow solution
 
+    // Junctions whose velocity the flow solution holds fixed for the rest of its call
+    // (1: forced outflow or critical-flow limit; 0: free); cleared at every call.
+    A1<I4, 40> IVMAX;
+    // Step over inertia length of every free junction [s/m], kept from call to call.
+    A1<float, 40> VECMET;
+
     // --- transport, dust and pools
+
+    // Water that reached each pool in the attempt [kg] and its temperature [K] (SWATER);
+    // scratch of the pool update afterwards.
+    A1<float, 10> WORKV;
+    A1<float, 10> WORKT;
+
+    // Pools, pool accumulators and the time of the next pool update as they were when
+    // the transport of the attempt started, put back when the transport rejects it.
+    struct {
+        A1<float, 10> VWAT0, TWAT0, EWAT0, HWAT0, VWAT1, TWAT1, VHOLE;
+        float TWATNX = 0;
+    } pools_before_step;
 
     // --- end-of-step update and combustion diagnostics
     // Combustion diagnostics, per box: the combustion mode IFLMODE (0 no burning, 1

@@ -158,6 +158,10 @@ class Items {
         if (!(v > 0.0f))
             fail(item, member, k, "a value greater than 0", real_text(v));
     }
+    void not_negative(int item, const std::string &member, int k, float v) {
+        if (!(v >= 0.0f))
+            fail(item, member, k, "a value not less than 0", real_text(v));
+    }
     [[noreturn]] void fail(int item, const std::string &member, int k, const std::string &expected,
                            const std::string &found) {
         throw InputError(in_.at_line(in_.line_of(k)) + ": " + item_name(item) + ", " + member +
@@ -259,19 +263,24 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
     PMNMXI(view(s.IVBXFL), nbox, fl_min, s.NFLMAX);
     const int nflmax = s.NFLMAX;
 
-    // Items 8 to 12: volumes, junction areas, elevations, inertia lengths.
+    // Items 8 to 12: volumes, junction areas, elevations, inertia lengths. The junction
+    // momentum divides by the inertia length and carries gas through the area.
     it.free_headers(8, 10);
     it.reals(8, range_text("VOL", 1, nbox), nbox, ref(s.VOL, 1));
     for (int k = 0; k < nbox; ++k)
         it.positive(8, index_text("VOL", k + 1), k, s.VOL(k + 1));
     it.free_headers(9, 4);
     it.reals(9, range_text("SEC", 1, nconn), nconn, ref(s.SEC, 1));
+    for (int k = 0; k < nconn; ++k)
+        it.not_negative(9, index_text("SEC", k + 1), k, s.SEC(k + 1));
     it.free_headers(10, 4);
     it.reals(10, range_text("HBOX", 1, nbox), nbox, ref(s.HBOX, 1));
     it.free_headers(11, 4);
     it.reals(11, range_text("HCONN", 1, nconn), nconn, ref(s.HCONN, 1));
     it.free_headers(12, 4);
     it.reals(12, range_text("RLXL", 1, nconn), nconn, ref(s.RLXL, 1));
+    for (int k = 0; k < nconn; ++k)
+        it.positive(12, index_text("RLXL", k + 1), k, s.RLXL(k + 1));
 
     // Items 13 to 16: surface areas and heat-transfer option codes; read j is surface
     // group j, its value i belongs to box i.

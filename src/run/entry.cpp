@@ -31,11 +31,13 @@ std::string num(double v) {
     return buf;
 }
 
-// Stops the run when a box pressure, temperature or gas density is no longer a finite
-// number after an accepted step: everything later would be computed from it.
+// Stops the run when a box pressure, temperature, gas density or dust density is no
+// longer a finite number after an accepted step: everything later would be computed
+// from it.
 void check_box_state(State &s) {
+    const auto RODUSTCOMP = packed(s.RODUSTCOMP, s.NBOX);
     for (std::int32_t i = 1; i <= s.NBOX; ++i) {
-        const char *quantity = nullptr;
+        std::string quantity;
         double value = 0.0;
         if (!std::isfinite(s.P1(i))) {
             quantity = "pressure P1";
@@ -47,7 +49,12 @@ void check_box_state(State &s) {
             quantity = "gas density ROGAS";
             value = s.ROGAS(i);
         }
-        if (quantity != nullptr)
+        for (std::int32_t c = 1; c <= 4 && quantity.empty(); ++c)
+            if (!std::isfinite(RODUSTCOMP(i, c))) {
+                quantity = "dust density RODUSTCOMP of component " + std::to_string(c);
+                value = RODUSTCOMP(i, c);
+            }
+        if (!quantity.empty())
             throw RunFault("box " + std::to_string(i) + ": " + quantity + " is " + num(value) +
                            " after the step to model time " + num(s.TIMEF) + " s");
     }

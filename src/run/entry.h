@@ -34,7 +34,8 @@ std::int32_t KORAL_INIT(State &s);
 // Advances the model from time 0 to `end_time` [s] and returns the number of accepted
 // steps. Faults (RunFault) stop it when a step is rejected MAX_REJECTED_ATTEMPTS times
 // in a row, when the proposed step at the start of a step is not positive, and when a
-// box pressure, temperature or gas density is no longer a finite number after a step.
+// box pressure, temperature, gas density or dust density is no longer a finite number
+// after a step.
 std::int32_t KORAL_STEP(State &s, const float &end_time, const StepPhases &phases = model_phases());
 
 // Throws an InputError that names a non-zero status of KORAL_INIT and its meaning.

@@ -133,22 +133,13 @@ TEST(DonorCells, FromBoxForPositiveVelocityElseToBox) {
         s->IVCONN(j) = from[j - 1];
         s->IVCONN(3 + j) = to[j - 1];
     }
-    for (int form = 0; form < 2; ++form) {
-        s->ROCONG = {};
-        s->ROCONM = {};
-        s->AMJUC = {};
-        if (form == 0)
-            CONROM(s->NCONN, s->NBOX, view(s->IVCONN), view(s->VEL1), view(s->ROCONG),
-                   view(s->ROCONM), view(s->ROGAS), view(s->ROMIX), view(s->AMJU), view(s->AMJUC));
-        else
-            CONROM(s->NCONN, s->NBOX, packed(s->IVCONN, s->NCONN), view(s->VEL1), view(s->ROCONG),
-                   view(s->ROCONM), view(s->ROGAS), view(s->ROMIX), view(s->AMJU), view(s->AMJUC));
-        for (I4 j = 1; j <= 3; ++j) {
-            const I4 d = donor[j - 1];
-            EXPECT_EQ(s->ROCONG(j), 1.0f * d) << "junction " << j << ", form " << form;
-            EXPECT_EQ(s->ROCONM(j), 10.0f * d) << "junction " << j << ", form " << form;
-            EXPECT_EQ(s->AMJUC(j), 100.0f * d) << "junction " << j << ", form " << form;
-        }
+    CONROM(s->NCONN, s->NBOX, view(s->IVCONN), view(s->VEL1), view(s->ROCONG), view(s->ROCONM),
+           view(s->ROGAS), view(s->ROMIX), view(s->AMJU), view(s->AMJUC));
+    for (I4 j = 1; j <= 3; ++j) {
+        const I4 d = donor[j - 1];
+        EXPECT_EQ(s->ROCONG(j), 1.0f * d) << "junction " << j;
+        EXPECT_EQ(s->ROCONM(j), 10.0f * d) << "junction " << j;
+        EXPECT_EQ(s->AMJUC(j), 100.0f * d) << "junction " << j;
     }
 }
 

@@ -322,6 +322,13 @@ TEST_F(ModelFolder, ValuesOutsideWhatTheModelHoldsAreRefused) {
         {"IALF1-2", "3 21", {"IALF1(2, 2): expected 0 to 20, found 21"}},
         {"IALF2", "-1", {"IALF2(1): expected 0 to 20, found -1"}},
         {"VOL", "100.0 0.0", {"VOL(2): expected a value greater than 0, found 0"}},
+        {"SEC",
+         "0.5 -0.25",
+         {"item 9 (junction flow areas), SEC(2): expected a value not less than 0, found -0.25"}},
+        {"RLXL",
+         "0.0 2.0",
+         {"item 12 (junction inertia lengths), RLXL(1): expected a value greater than 0, found 0"}},
+        {"RLXL", "1.0 -2.0", {"RLXL(2): expected a value greater than 0, found -2"}},
         {"DTNEW", "-0.1", {"item 21 (first time step), DTNEW: expected a value greater than 0"}},
         {"T1-BOX", "0 300", {"T1(1): expected a value greater than 0"}},
         {"T1-ENV", "-5", {"T1(3): expected a value greater than 0, found -5"}},
@@ -354,6 +361,13 @@ TEST_F(ModelFolder, ValuesOutsideWhatTheModelHoldsAreRefused) {
                            "found 0"),
               std::string::npos)
         << message;
+}
+
+TEST_F(ModelFolder, JunctionWithoutFlowAreaIsAccepted) {
+    std::int32_t status = -1;
+    auto s = read(with_values(fixture("small.input"), "SEC", "0.0 0.25"), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(s->SEC(1), 0.0f);
 }
 
 TEST_F(ModelFolder, GridStepsOfLaterWallsAreKeptWhenTheFirstIsGiven) {

@@ -247,6 +247,8 @@ TEST(StepLoop, NonFiniteBoxStateAfterAStepStopsTheRun) {
         {"pressure P1", 2, [](State &s) { s.P1(2) = std::nan(""); }},
         {"temperature T1", 1, [=](State &s) { s.T1(1) = -inf; }},
         {"gas density ROGAS", 3, [=](State &s) { s.ROGAS(3) = nan; }},
+        {"dust density RODUSTCOMP of component 4", 2,
+         [=](State &s) { packed(s.RODUSTCOMP, s.NBOX)(2, 4) = inf; }},
     };
     for (const auto &c : cases) {
         auto s = model(1.0f);
