@@ -20,14 +20,17 @@ class Channels {
     void disconnect(int channel);
 
     // Appends one record (a line) to channel 1000, opening "fort.1000" in the working
-    // directory at the first record. A failed open or write is a run fault.
+    // directory at the first record. A failed open or write is a run fault naming the
+    // file and the system's reason.
     void write_1000(std::string_view record);
-    // Writes out what channel 1000 holds; false when the log could not be written.
-    bool flush_1000();
+    // Writes out what channel 1000 holds. A failure is a run fault, unless a fault of
+    // this log has already been raised: the log's failure is reported once.
+    void flush_1000();
 
   private:
     std::set<int> connected_;
     std::FILE *log_ = nullptr;
+    bool log_failed_ = false; // a fault of the log has been raised
 };
 
 } // namespace koral

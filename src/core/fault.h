@@ -23,6 +23,10 @@ struct RunFault : Fault {
     explicit RunFault(const std::string &message) : Fault(message, 2) {}
 };
 
+// The system's reason for a failed file operation ("No space left on device") from
+// its error number.
+std::string system_reason(int error_number);
+
 [[noreturn]] void index_fault(long index, long lower, long upper);
 [[noreturn]] void place_fault(long place, long capacity);
 

@@ -44,7 +44,8 @@ float heun_steps(float y, float h, std::int64_t M, const RateFunction &FUN) {
 
 } // namespace
 
-float rkutt2_with_limit(float Y0, float H, const RateFunction &FUN, int max_halvings) {
+float rkutt2_with_limit(float Y0, float H, const RateFunction &FUN, int max_halvings,
+                        std::int64_t max_substeps) {
     int halvings = 0;
     std::int64_t M = 1;
     float h = H;
@@ -64,10 +65,13 @@ float rkutt2_with_limit(float Y0, float H, const RateFunction &FUN, int max_halv
         D1 = FUN(Y1);
     }
 
-    // Refine until an estimate rises by no more than 0.001 of the start value.
+    // Refine until an estimate rises by no more than 0.001 of the start value. Each
+    // halving doubles the work, so an estimate beyond max_substeps sub-steps is not made.
+    if (M > max_substeps)
+        return Y0;
     float previous = heun_steps(Y0, h, M, FUN);
     for (;;) {
-        if (halvings >= max_halvings)
+        if (halvings >= max_halvings || 2 * M > max_substeps)
             return previous;
         h = 0.5f * h;
         M = 2 * M;
@@ -80,7 +84,7 @@ float rkutt2_with_limit(float Y0, float H, const RateFunction &FUN, int max_halv
 }
 
 float RKUTT2(const float &Y0, const float &H, const RateFunction &FUN) {
-    return rkutt2_with_limit(Y0, H, FUN, 30);
+    return rkutt2_with_limit(Y0, H, FUN, 30, RKUTT2_MAX_SUBSTEPS);
 }
 
 } // namespace koral

@@ -25,14 +25,22 @@ void INEGRL(const std::int32_t &N, View1<float> F, View1<float> X, float &S);
 // A rate dy/dt as a function of y.
 using RateFunction = std::function<float(float)>;
 
+// Most sub-steps of one estimate of RKUTT2. Every halving doubles the work of the next
+// estimate; past about a million single-precision sub-steps their rounding alone can
+// exceed the 0.001 tolerance of the comparison, so finer estimates gain nothing. With
+// this bound one call makes at most about 4.2 million rate evaluations.
+constexpr std::int64_t RKUTT2_MAX_SUBSTEPS = std::int64_t{1} << 20;
+
 // y at the end of an interval of length H for dy/dt = FUN(y), y(0) = Y0 > 0. The
 // sub-step is halved until one explicit predictor stays positive without a change of
 // sign of the rate; then Heun estimates on ever halved sub-steps are compared until
 // one rises by no more than 0.001 of Y0 over the one before (or falls). At most 30
-// halvings: then the last estimate is returned, or Y0 when there is none yet.
+// halvings, and no estimate of more than RKUTT2_MAX_SUBSTEPS sub-steps: at either
+// bound the last estimate is returned, or Y0 when there is none yet.
 float RKUTT2(const float &Y0, const float &H, const RateFunction &FUN);
 
-// RKUTT2 with the largest number of halvings given.
-float rkutt2_with_limit(float Y0, float H, const RateFunction &FUN, int max_halvings);
+// RKUTT2 with the largest number of halvings and of sub-steps of an estimate given.
+float rkutt2_with_limit(float Y0, float H, const RateFunction &FUN, int max_halvings,
+                        std::int64_t max_substeps);
 
 } // namespace koral

@@ -34,6 +34,33 @@ std::string plural(int n, const char *kind) {
 
 } // namespace
 
+std::string quoted_value(std::string_view text) {
+    constexpr std::size_t shown = 40; // bytes of the value shown in a message
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size() && i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c >= 0x7F) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+    if (text.size() > shown)
+        out += "... (" + std::to_string(text.size()) + " bytes in all)";
+    return out;
+}
+
 std::string value_position(int k, int n) {
     if (n <= 1)
         return "";
@@ -75,8 +102,8 @@ void FreeFormatReader::end_of_file(const ReadWhat &what, const std::string &expe
 void FreeFormatReader::bad_value(const Value &v, int k, int n, const ReadWhat &what,
                                  const std::string &expected) const {
     throw InputError(at_line(v.line) + ": reading " + what.item + ", " + what.member +
-                     value_position(k, n) + ": expected " + expected + ", found \"" + v.text +
-                     "\"");
+                     value_position(k, n) + ": expected " + expected + ", found " +
+                     quoted_value(v.text));
 }
 
 std::vector<std::optional<FreeFormatReader::Value>>

@@ -16,6 +16,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace koral {
@@ -89,6 +90,11 @@ class FreeFormatReader {
     int line_number_ = 0; // of line_, counted from 1; 0 before the first line
     std::vector<int> value_lines_;
 };
+
+// A value as a message quotes it: in double quotes, at most its first 40 characters,
+// with quotes, backslashes, control and non-printable bytes escaped (\", \\, \t, \r,
+// \xNN); a longer value is followed by "... (N bytes in all)".
+std::string quoted_value(std::string_view text);
 
 // Value k of n for messages: "" for a single value, else ", value k+1 of n".
 std::string value_position(int k, int n);

@@ -1,5 +1,10 @@
 #include "input/koral_input.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,6 +26,13 @@ namespace {
     std::getline(std::cin, answer);
     std::cout << "PAUSE" << std::endl;
     throw InputError(std::string(MODEL_FILE) + ": no such file in the working directory");
+}
+
+// Shortest decimal form of a single-precision value, independent of the locale.
+std::string number_text(float v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
 }
 
 } // namespace
@@ -62,6 +74,44 @@ void BXDAT1(State &s, std::int32_t &status) {
     } close{s, channel};
     FreeFormatReader in(file, MODEL_FILE);
     status = IRANGE(s, in);
+}
+
+std::string model_file_open_reason() {
+    std::error_code ec;
+    if (std::filesystem::is_directory(MODEL_FILE, ec))
+        return system_reason(EISDIR);
+    const int fd = ::open(MODEL_FILE, O_RDONLY);
+    if (fd < 0)
+        return system_reason(errno);
+    ::close(fd);
+    return "";
+}
+
+std::string wall_status_detail(const State &s, std::int32_t status) {
+    const int nwall = s.NWALL;
+    if (status == 2) {
+        for (int w = 1; w <= nwall; ++w)
+            for (int j = 2; j <= s.NWLAYR(w); ++j)
+                if (!(s.DELWAL(w, j) > s.DELWAL(w, j - 1)))
+                    return "wall " + std::to_string(w) + ": layer " + std::to_string(j) +
+                           " ends at " + number_text(s.DELWAL(w, j)) + " m, layer " +
+                           std::to_string(j - 1) + " at " + number_text(s.DELWAL(w, j - 1)) + " m";
+        return "";
+    }
+    if (status < 3 || status > 6)
+        return "";
+    // Row r of the wall-side table: side 1 for rows 1 and 2, side 2 for rows 3 and 4.
+    const int r = status - 2;
+    const int side = r <= 2 ? 1 : 2;
+    const char *what = (r == 1) ? "box" : (r == 3) ? "box or environment box" : "surface group";
+    const std::int32_t highest = (r == 1) ? s.NBOX : (r == 3) ? s.NBOX + s.NENV : s.NFLMAX;
+    for (int w = 1; w <= nwall; ++w) {
+        const std::int32_t v = s.MXWALL.place((r - 1) * nwall + w);
+        if (v < 1 || v > highest)
+            return "wall " + std::to_string(w) + ", side " + std::to_string(side) + ": " + what +
+                   " " + std::to_string(v) + ", allowed 1 to " + std::to_string(highest);
+    }
+    return "";
 }
 
 void FIL_MV(std::int32_t N, std::int32_t M, View1<std::int32_t> NWL, View1<float> FMAT,

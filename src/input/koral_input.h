@@ -8,6 +8,7 @@
 // A value that cannot be read, or that lies outside what the model can hold, ends
 // the read with an InputError naming the file, line, item, member and allowed values.
 #include <cstdint>
+#include <string>
 
 #include "core/arrays.h"
 #include "core/state.h"
@@ -32,6 +33,16 @@ void BXDAT1(State &s, std::int32_t &status);
 
 // Reads the items of an open model file in their order; returns 0 or 2 to 6.
 std::int32_t IRANGE(State &s, FreeFormatReader &in);
+
+// The system's reason why koral.input cannot be opened for reading ("Permission
+// denied", "Is a directory"), for a read that gave status 1; empty when it now opens.
+std::string model_file_open_reason();
+
+// Where the wall data of a read that gave status 2 to 6 fail, from the values the
+// reader left in the state: the first wall whose layer ends do not increase (status 2),
+// or the first wall whose side names a box, environment box or surface group outside
+// its range (3 to 6), with the side and the value found. Empty for other statuses.
+std::string wall_status_detail(const State &s, std::int32_t status);
 
 // Appends FMAT(j, k), k = 1..NWL(j), for rows j = 1..M of the table FMAT (leading
 // dimension N) to FVEC from its first place: one packed run of row after row.

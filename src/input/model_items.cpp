@@ -3,6 +3,7 @@
 // and physical values, and the wall-data tests that give the status.
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <string>
 
 #include "core/fault.h"
@@ -154,13 +155,23 @@ class Items {
                  lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi),
                  std::to_string(v));
     }
+    void int_at_least(int item, const std::string &member, int k, std::int32_t v, std::int32_t lo) {
+        if (v < lo)
+            fail(item, member, k, std::to_string(lo) + " or more", std::to_string(v));
+    }
     void positive(int item, const std::string &member, int k, float v) {
         if (!(v > 0.0f))
             fail(item, member, k, "a value greater than 0", real_text(v));
     }
     void not_negative(int item, const std::string &member, int k, float v) {
         if (!(v >= 0.0f))
-            fail(item, member, k, "a value not less than 0", real_text(v));
+            fail(item, member, k, "a value of 0 or more", real_text(v));
+    }
+    // Checks value k of each of the n values just read into member(first + k).
+    template <typename Member>
+    void not_negative_all(int item, const char *name, Member &member, int first, int n) {
+        for (int k = 0; k < n; ++k)
+            not_negative(item, index_text(name, first + k), k, member(first + k));
     }
     [[noreturn]] void fail(int item, const std::string &member, int k, const std::string &expected,
                            const std::string &found) {
@@ -303,8 +314,10 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
     // Items 17 to 26: constant coefficients, loss models, solver and step settings.
     it.free_headers(17, 3);
     it.real_value(17, "ALFCO1", s.ALFCO1);
+    it.not_negative(17, "ALFCO1", 0, s.ALFCO1);
     it.free_headers(18, 3);
     it.real_value(18, "ALFCO2", s.ALFCO2);
+    it.not_negative(18, "ALFCO2", 0, s.ALFCO2);
     it.free_headers(19, 4);
     it.ints(19, range_text("IZITA", 1, nconn), nconn, ref(s.IZITA, 1));
     it.free_headers(20, 4);
@@ -312,15 +325,26 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
     it.reals(20, range_text("CONSTZ", nconn + 1, nconn), nconn, ref(s.CONSTZ, nconn + 1));
     it.free_headers(21, 4);
     it.real_value(21, "DTNEW", s.DTNEW);
-    it.positive(21, "DTNEW", 0, s.DTNEW);
+    // A first step below the smallest normal single-precision number could never grow:
+    // 1.2 times such a step rounds back to it, and the run would not reach its end.
+    if (!(s.DTNEW >= std::numeric_limits<float>::min()))
+        it.fail(21, "DTNEW", 0,
+                "a value of at least " + real_text(std::numeric_limits<float>::min()) +
+                    " (the smallest normal single-precision number)",
+                real_text(s.DTNEW));
+    // Tolerances of the solvers: a negative one could never be met.
     it.free_headers(22, 5);
     it.real_value(22, "RLXEPS", s.RLXEPS);
+    it.not_negative(22, "RLXEPS", 0, s.RLXEPS);
     it.free_headers(23, 3);
     it.real_value(23, "EPSVEL", s.EPSVEL);
+    it.not_negative(23, "EPSVEL", 0, s.EPSVEL);
     it.free_headers(24, 3);
     it.real_value(24, "BALMAX", s.BALMAX);
+    it.not_negative(24, "BALMAX", 0, s.BALMAX);
     it.free_headers(25, 3);
     it.int_value(25, "ITRMAX", s.ITRMAX);
+    it.int_at_least(25, "ITRMAX", 0, s.ITRMAX, 1);
     it.free_headers(26, 3);
     it.int_value(26, "ITRINC", s.ITRINC);
 
@@ -334,15 +358,20 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
     for (int k = 0; k < nenv; ++k)
         it.positive(28, index_text("T1", nbox + k + 1), k, s.T1(nbox + k + 1));
 
-    // Items 29 to 32: initial partial densities. Every box must hold some gas.
+    // Items 29 to 32: initial partial densities, none negative. Every box must hold
+    // some gas.
     it.free_headers(29, 3);
     it.reals(29, range_text("ROV", 1, nbox), nbox, ref(s.ROV, 1));
+    it.not_negative_all(29, "ROV", s.ROV, 1, nbox);
     it.free_headers(30, 3);
     it.reals(30, range_text("ROO2", 1, nbox), nbox, ref(s.ROO2, 1));
+    it.not_negative_all(30, "ROO2", s.ROO2, 1, nbox);
     it.free_headers(31, 3);
     it.reals(31, range_text("ROAR", 1, nbox), nbox, ref(s.ROAR, 1));
+    it.not_negative_all(31, "ROAR", s.ROAR, 1, nbox);
     it.free_headers(32, 3);
     it.reals(32, range_text("ROH2", 1, nbox), nbox, ref(s.ROH2, 1));
+    it.not_negative_all(32, "ROH2", s.ROH2, 1, nbox);
     for (int k = 0; k < nbox; ++k) {
         const int i = k + 1;
         const float gas =
@@ -361,18 +390,27 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
     for (int c = 1; c <= MXDUST; ++c) {
         it.reals(33, range_text("RODUST", 1, nbox) + " for dust component " + std::to_string(c),
                  nbox, ref(s.RODUST, 1));
+        for (int k = 0; k < nbox; ++k)
+            it.not_negative(
+                33, index_text("RODUST", k + 1) + " for dust component " + std::to_string(c), k,
+                s.RODUST(k + 1));
         FILL_RODUST0(nbox, MXDUST, c, view(s.RODUST), view(s.RODUSTCOMP0));
     }
 
-    // Items 34 to 39: dust particles, pools, valves, hydraulic diameters.
+    // Items 34 to 39: dust particles, pools, valves, hydraulic diameters. A negative
+    // particle density or heat capacity would make settling create dust; a pool area
+    // cannot be negative.
     it.free_headers(34, 3);
     it.reals(34, "RDUST(1..4)", MXDUST, ref(s.RDUST, 1));
     it.free_headers(35, 3);
     it.reals(35, "RODST(1..4)", MXDUST, ref(s.RODST, 1));
+    it.not_negative_all(35, "RODST", s.RODST, 1, MXDUST);
     it.free_headers(36, 3);
     it.reals(36, "CDUST(1..4)", MXDUST, ref(s.CDUST, 1));
+    it.not_negative_all(36, "CDUST", s.CDUST, 1, MXDUST);
     it.free_headers(37, 6);
     it.reals(37, range_text("FPOOL", 1, nbox), nbox, ref(s.FPOOL, 1));
+    it.not_negative_all(37, "FPOOL", s.FPOOL, 1, nbox);
     it.free_headers(38, 3);
     it.ints(38, range_text("IARMAT", 1, nconn), nconn, ref(s.IARMAT, 1));
     it.free_headers(39, 7);
@@ -399,6 +437,8 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
     // Items 42 and 43: recombiners.
     it.free_headers(42, 6);
     it.ints(42, range_text("NUMREK", 1, nbox), nbox, ref(s.NUMREK, 1));
+    for (int k = 0; k < nbox; ++k)
+        it.int_at_least(42, index_text("NUMREK", k + 1), k, s.NUMREK(k + 1), 0);
     it.free_headers(43, 3);
     it.ints(43, range_text("IRVKBX", 1, nbox), nbox, ref(s.IRVKBX, 1));
 
@@ -415,9 +455,11 @@ std::int32_t IRANGE(State &s, FreeFormatReader &in) {
         s.STCOEF(w) = 15000.0f;
     }
 
-    // Items 45 to 47: wall temperature, grid grading, layers.
+    // Items 45 to 47: wall temperature (a temperature in kelvin, so above 0), grid
+    // grading, layers.
     it.whole_headers(45, 6);
     it.real_value(45, "TWALDF", s.TWALDF);
+    it.positive(45, "TWALDF", 0, s.TWALDF);
     it.whole_headers(46, 4);
     it.reals(46, range_text("STEPM", 1, nwall), nwall, ref(s.STEPM, 1));
     for (int k = 0; k < nwall; ++k)

@@ -1,5 +1,8 @@
 #include "model/bxinit.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "model/connection_tables.h"
@@ -8,6 +11,20 @@
 namespace koral {
 
 namespace {
+
+// Shortest decimal form of a single-precision value, independent of the locale.
+std::string area_text(float v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+// A value for a message, in the C locale.
+std::string number_text(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
 
 template <typename T>
 void fill_surface_table(I4 NBOX, I4 NENV, I4 NFLMAX, View2<T> table, View2<T> boxes,
@@ -43,6 +60,13 @@ void ideal_gas_state(State &s) {
         const float quotient = s.ROGAS(i) / s.AMJU(i);
         const float product = quotient * 8.314f;
         s.P0(i) = static_cast<double>(product * s.T1(i));
+        // Densities or a temperature near the largest single-precision value give a
+        // pressure beyond it; every later step would be computed from it.
+        if (!std::isfinite(s.P0(i)))
+            throw InputError("box " + std::to_string(i) + ": the initial pressure " +
+                             number_text(s.P0(i)) + " Pa from gas density " +
+                             number_text(s.ROGAS(i)) + " kg/m3 and temperature " +
+                             number_text(s.T1(i)) + " K is not a finite number");
         s.P1(i) = s.P0(i);
         S = static_cast<float>(static_cast<double>(S) + s.P0(i));
         s.T0(i) = s.T1(i);
@@ -90,6 +114,29 @@ void connection_tables(State &s) {
     CIRCCL(s.NBOX, s.MAXSJ, view(s.NBXSPR), MXJUNC, s.NSPLEV, packed(s.MXSYSS, s.NBOX + 1, 0, 1));
 }
 
+// Every surface group of a box with an area exchanges heat with the gas and condenses
+// vapour at the temperature of the wall side that faces it. A group with an area that
+// no wall side faces would have no surface temperature (0 K) for the whole run.
+void check_surfaces_faced_by_walls(State &s) {
+    const auto FLAT = packed(s.FLAT, s.NBOX + s.NENV);
+    const auto MXWALL = packed(s.MXWALL, s.NWALL);
+    for (I4 i = 1; i <= s.NBOX; ++i)
+        for (I4 j = 1; j <= s.IVBXFL(i); ++j) {
+            if (FLAT(i, j) == 0.0f)
+                continue;
+            bool faced = false;
+            for (I4 w = 1; w <= s.NWALL && !faced; ++w)
+                faced = (MXWALL(w, 1) == i && MXWALL(w, 2) == j) ||
+                        (MXWALL(w, 3) == i && MXWALL(w, 4) == j);
+            if (!faced)
+                throw InputError("box " + std::to_string(i) + ", surface group " +
+                                 std::to_string(j) + ": it has an area of " +
+                                 area_text(FLAT(i, j)) +
+                                 " m2 but no wall side faces it (item 52 gives the box and "
+                                 "surface group of each wall side)");
+        }
+}
+
 template <typename A> void clear_all(A &a) {
     for (int k = 1; k <= A::capacity; ++k)
         a.place(k) = 0;
@@ -129,6 +176,7 @@ void BXINIT(State &s) {
     FLINIT(s.NBOX, s.NENV, s.NFLMAX, packed(s.FLAT, rows), packed(s.FL1, MXBOX), view(s.FL2));
     ALINIT(s.NBOX, s.NENV, s.NFLMAX, packed(s.IALFA, rows), packed(s.IALF1, MXBOX), view(s.IALF2));
     TWINIT(s);
+    check_surfaces_faced_by_walls(s);
     ALVIEW(s);
 
     // The first pool update falls due after one pool interval (at once when it is 0).

@@ -1,5 +1,6 @@
 #include "output/boxout.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -108,8 +109,10 @@ void write_status_line(State &s, float TIME) {
                                  .real(static_cast<float>(s.P1(1)))
                                  .str() +
                              "\n";
+    errno = 0;
     if (std::fputs(line.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
-        throw RunFault("cannot write the status line to the console");
+        throw RunFault("cannot write the status line to the console (standard output): " +
+                       system_reason(errno));
 }
 
 I4 largest_recombiner_count(State &s) {

@@ -1,5 +1,6 @@
 #include "output/history_file.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -8,6 +9,16 @@
 #include "util/free_channel.h"
 
 namespace koral {
+
+namespace {
+
+// A failed operation on a history file, with the system's reason.
+[[noreturn]] void file_fault(const char *what, const std::string &name, int error_number) {
+    throw RunFault(std::string(what) + " the history file " + name + ": " +
+                   system_reason(error_number));
+}
+
+} // namespace
 
 // ---- HistoryFile -------------------------------------------------------------
 
@@ -24,7 +35,7 @@ void HistoryFile::open(std::string_view name, const char *mode) {
     name_ = std::string(name);
     file_ = std::fopen(name_.c_str(), mode);
     if (file_ == nullptr)
-        throw RunFault("cannot open the history file " + name_);
+        file_fault("cannot open", name_, errno);
     channels_.connect(channel_);
 }
 
@@ -41,17 +52,19 @@ void HistoryFile::write(std::string_view line) {
         throw RunFault("write to the history file " + name_ + " while it is not open");
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
         std::fputc('\n', file_) == EOF)
-        throw RunFault("cannot write to the history file " + name_);
+        file_fault("cannot write to", name_, errno);
 }
 
 void HistoryFile::close() {
     if (file_ == nullptr)
         return;
+    errno = 0;
     const int status = std::fclose(file_);
+    const int error_number = errno;
     file_ = nullptr;
     channels_.disconnect(channel_);
     if (status != 0)
-        throw RunFault("cannot write to the history file " + name_);
+        file_fault("cannot write to", name_, error_number);
 }
 
 void HistoryFile::close_delete() {
@@ -104,7 +117,7 @@ void BXOPEN(HistoryFile &unit, std::string_view FNAME, I4 NSKIP) {
     {
         std::ifstream in(name, std::ios::binary);
         if (!in)
-            throw RunFault("cannot open the history file " + name);
+            file_fault("cannot open", name, errno);
         std::string line;
         for (I4 k = 0; k < NSKIP; ++k) {
             if (!std::getline(in, line))
@@ -115,9 +128,10 @@ void BXOPEN(HistoryFile &unit, std::string_view FNAME, I4 NSKIP) {
         }
     }
     {
+        errno = 0;
         std::ofstream out(name, std::ios::binary | std::ios::trunc);
         if (!(out << kept) || !out.flush())
-            throw RunFault("cannot write to the history file " + name);
+            file_fault("cannot write to", name, errno);
     }
     unit.open_append(name);
 }

@@ -57,8 +57,10 @@ void RECRVKCL(const I4 &units, const I4 &type, const float &roh2, const float &r
         r = 1e-6f * k * ch2 * (u + v * x + w * (x * x));
     }
     if (ch2 < 2.0f) {
-        // Falls linearly to zero at 0.1 vol% and meets the upper branch at 2 vol%.
-        r = 1e-6f * k * ch2 * u * (ch2 - 0.1f) / 1.9f;
+        // Falls to zero at 0.1 vol% and meets the upper branch at 2 vol%. At or below
+        // 0.1 vol% nothing is removed: for a negative hydrogen density the product of the
+        // two negative factors would otherwise give a positive rate.
+        r = ch2 > 0.1f ? 1e-6f * k * ch2 * u * (ch2 - 0.1f) / 1.9f : 0.0f;
     }
     if (co2 < 0.05f)
         r = 0.0f;

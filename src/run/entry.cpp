@@ -90,6 +90,7 @@ std::int32_t KORAL_STEP(State &s, const float &end_time, const StepPhases &phase
         if (!(s.DTNEW < remaining))
             s.DTNEW = remaining;
         s.DT = s.DTNEW;
+        const double step_start = s.TIME;
         s.TIME = s.TIME + static_cast<double>(s.DT);
 
         int rejected = 0;
@@ -121,7 +122,11 @@ std::int32_t KORAL_STEP(State &s, const float &end_time, const StepPhases &phase
                                num(s.DT) + " s, last rejected by " + rejected_by);
         }
 
-        // The attempt is accepted.
+        // The attempt is accepted. A step too short to move the model time would be
+        // repeated without end, never reaching the end time.
+        if (s.TIME == step_start)
+            throw RunFault("the accepted time step " + num(s.DT) +
+                           " s does not advance the model time " + num(step_start) + " s");
         phases.SPRAY(s);
         phases.TFUNC1(s);
         s.TIMEF = static_cast<float>(s.TIME);
@@ -134,7 +139,7 @@ std::int32_t KORAL_STEP(State &s, const float &end_time, const StepPhases &phase
     }
 }
 
-void check_init_status(std::int32_t status) {
+void check_init_status(const State &s, std::int32_t status) {
     const char *meaning = "unknown status";
     switch (status) {
     case 0:
@@ -159,8 +164,10 @@ void check_init_status(std::int32_t status) {
         meaning = "a side-2 surface group of a wall lies outside 1 to NFLMAX";
         break;
     }
+    const std::string detail =
+        status == 1 ? model_file_open_reason() : wall_status_detail(s, status);
     throw InputError("koral.input: status " + std::to_string(status) + ": " + meaning +
-                     "; the model was not built");
+                     (detail.empty() ? "" : " (" + detail + ")") + "; the model was not built");
 }
 
 void TEST_KORAL() {
@@ -176,7 +183,7 @@ void TEST_KORAL() {
 int run_console(State &s) {
     int status = 0;
     try {
-        check_init_status(KORAL_INIT(s));
+        check_init_status(s, KORAL_INIT(s));
         const float end_time = 625.0f;
         KORAL_STEP(s, end_time);
     } catch (const Fault &fault) {
@@ -192,10 +199,12 @@ int run_console(State &s) {
     }
     // The log is buffered: a failure to write it may show only now, and a run whose
     // log is lost has not succeeded.
-    if (!s.channels.flush_1000()) {
-        std::cerr << "koral: cannot write to the log file fort.1000" << std::endl;
+    try {
+        s.channels.flush_1000();
+    } catch (const Fault &fault) {
+        std::cerr << "koral: " << fault.what() << std::endl;
         if (status == 0)
-            status = 2;
+            status = fault.status;
     }
     return status;
 }

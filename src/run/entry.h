@@ -33,13 +33,15 @@ std::int32_t KORAL_INIT(State &s);
 
 // Advances the model from time 0 to `end_time` [s] and returns the number of accepted
 // steps. Faults (RunFault) stop it when a step is rejected MAX_REJECTED_ATTEMPTS times
-// in a row, when the proposed step at the start of a step is not positive, and when a
-// box pressure, temperature, gas density or dust density is no longer a finite number
-// after a step.
+// in a row, when the proposed step at the start of a step is not positive, when an
+// accepted step leaves the model time TIME unchanged, and when a box pressure,
+// temperature, gas density or dust density is no longer a finite number after a step.
 std::int32_t KORAL_STEP(State &s, const float &end_time, const StepPhases &phases = model_phases());
 
-// Throws an InputError that names a non-zero status of KORAL_INIT and its meaning.
-void check_init_status(std::int32_t status);
+// Throws an InputError that names a non-zero status of KORAL_INIT and its meaning and,
+// for status 1, the system's reason; for the wall statuses 2 to 6, the wall, its side
+// and the value found in `s`.
+void check_init_status(const State &s, std::int32_t status);
 
 // Writes the eight lines of the entry-point check to the console and ends the program
 // with exit status 0.

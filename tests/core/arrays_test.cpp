@@ -19,6 +19,30 @@ TEST(CheckedArrays, DeclaredBoundsAndPlaces) {
     EXPECT_THROW(v(11), RunFault);
 }
 
+TEST(CheckedArrays, ArgumentViewsEndAtTheirStorage) {
+    Vec<float, 1, 10> v;
+    struct Case {
+        const char *name;
+        View1<float> view;
+        int first, last; // the indices inside the view
+    };
+    const Case cases[] = {
+        {"whole vector", view(v), 1, 10},
+        {"lower bound 0", view(v, 0), 0, 9},
+        {"from element 4", view(v).from(4), 1, 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.view(c.first) = 1.0f;
+        c.view(c.last) = 2.0f;
+        EXPECT_THROW(c.view(c.last + 1), RunFault);
+        EXPECT_THROW(c.view(c.first - 1), RunFault);
+        EXPECT_THROW(c.view.place(c.last - c.first + 2), RunFault);
+    }
+    EXPECT_EQ(v(10), 2.0f); // the last index of each view is the last element
+    EXPECT_EQ(v(4), 1.0f);
+}
+
 TEST(CheckedArrays, PackedViewPlacesElementsByLeadingCount) {
     Vec<int, 1, 60> t;
     auto mx = packed(t, 2, 1, 0); // two boxes, columns from 0

@@ -64,7 +64,7 @@ class CombustionDiagnostics : public testing_support::InTempFolder {
     }
 
     std::vector<std::string> log1000() {
-        EXPECT_TRUE(s->channels.flush_1000());
+        s->channels.flush_1000();
         return read_lines("fort.1000");
     }
 

@@ -207,6 +207,36 @@ TEST(JunctionMomentum, TwoStageUpdateAndItsAcceptanceBound) {
     }
 }
 
+// The acceptance test in cases of exact binary arithmetic (DT, RLXL, ROCONM and the
+// force all 1, start at rest): a1 = 1 and a2 = 1 - ZITA. The stages are compared with
+// EPSVEL times half the magnitude of their signed sum, so stages of opposite sign (a
+// flow turning round) have a small bound and stages that cancel have none; a
+// difference equal to the bound is accepted.
+TEST(JunctionMomentum, AcceptanceBoundOfTheTwoStages) {
+    struct Case {
+        const char *name;
+        float zita, epsvel;
+        I4 result;
+        float vel1;
+    };
+    const std::vector<Case> cases = {
+        {"difference equal to the bound", 1.0f, 2.0f, 0, -0.5f},
+        {"difference just above the bound", 1.0f, std::nextafter(2.0f, 0.0f), 1, -0.5f},
+        {"stages of opposite sign, difference above the bound", 3.0f, 4.0f, 1, 0.5f},
+        {"stages of opposite sign, difference equal to the bound", 3.0f, 6.0f, 0, 0.5f},
+        {"stages that cancel: no bound", 2.0f, 1.0f, 0, 0.0f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = momentum_case(c.zita, 0.0f, 0.0f, 1.0f, c.epsvel);
+        s->DT = 1.0f;
+        s->RLXL(1) = 1.0f;
+        s->ROCONM(1) = 1.0f;
+        EXPECT_EQ(VCL1(*s), c.result);
+        EXPECT_EQ(s->VEL1(1), c.vel1);
+    }
+}
+
 // Junctions after the first that refuses keep their velocity.
 TEST(JunctionMomentum, TwoStageUpdateStopsAtTheFirstRefusal) {
     auto s = network({{1.0e5}, {1.0e5}},

@@ -117,6 +117,26 @@ TEST(FlowSolution, OnePassWithoutCorrection) {
     EXPECT_LT(s->P1(1) - s->P1(2), e.p[0] - e.p[1]);
 }
 
+// The deviations are taken from the mean pressure as the model forms it: each box
+// pressure added in double precision to a sum kept in single precision. Pressures whose
+// mean comes out differently from a sum kept in double precision show the difference.
+TEST(FlowSolution, DeviationsFromTheSinglePrecisionMeanPressure) {
+    const double p[] = {100000.039, 99999.5213, 100000.2087};
+    auto s = network({{p[0]}, {p[1]}, {p[2]}}, {});
+    float sum = 0.0f;
+    double wide = 0.0;
+    for (const double x : p) {
+        sum = static_cast<float>(static_cast<double>(sum) + x);
+        wide += x;
+    }
+    const float pav = sum / 3.0f;
+    ASSERT_NE(pav, static_cast<float>(wide / 3.0));
+    ASSERT_EQ(PVEL(*s), 0);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(s->PDL0(i), static_cast<float>(p[i - 1] - static_cast<double>(pav)))
+            << "box " << i;
+}
+
 // Mass conservation: the amount of gas of a closed network without sources stays what
 // it was, call after call, while the pressures settle towards each other.
 TEST(FlowSolution, ClosedNetworkKeepsItsAmountOfGas) {
@@ -224,6 +244,15 @@ TEST(FlowSolution, JunctionBecomingCriticalIsHeldAtItsLimit) {
     const double n = 0.1 * rocong * s->VEL1(1) / amjuc * 0.01;
     EXPECT_NEAR(s->P1(1), 2.0e5 - n * R_GAS * 300.0 / 10.0, 0.05);
     EXPECT_NEAR(s->P1(2), 1.0e5 + n * R_GAS * 300.0 / 10.0, 0.05);
+
+    // The limit holds for that call only: in the next call, with a small pressure drop
+    // from rest, the junction is free and accelerates.
+    s->P1(1) = 1.001e5;
+    s->P1(2) = 1.0e5;
+    s->VEL1(1) = 0.0f;
+    ASSERT_EQ(PVEL(*s), 0);
+    EXPECT_EQ(s->memo.IVMAX(1), 0);
+    EXPECT_GT(s->VEL1(1), 0.0f);
 }
 
 // The five ways an attempt is rejected, each putting back the pass start values and

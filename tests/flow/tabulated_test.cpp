@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "flow/tabulated.h"
@@ -134,10 +135,35 @@ TEST(RungeKutta, ARateThatNeverSettlesReturnsTheLastEstimateAtTheBound) {
     // From 0 every rise is infinite relative to the start value: the refinement would
     // never end. With a bound of 4 halvings the fifth estimate (16 sub-steps) comes back.
     CountedRate counted;
-    const float y =
-        rkutt2_with_limit(0.0f, 1.0f, counted.rate([](float v) { return 1.0f + v; }), 4);
+    const float y = rkutt2_with_limit(0.0f, 1.0f, counted.rate([](float v) { return 1.0f + v; }), 4,
+                                      RKUTT2_MAX_SUBSTEPS);
     EXPECT_EQ(counted.calls, 2 + 2 * (1 + 2 + 4 + 8 + 16));
     EXPECT_NEAR(y, std::exp(1.0f) - 1.0f, 5e-3f);
+}
+
+// A rate that grows with every evaluation makes every estimate rise far above the one
+// before. The refinement must end in bounded work, not after 30 halvings and some
+// 4e9 evaluations: the last estimate made is the one of 2^20 sub-steps.
+TEST(RungeKutta, ARefinementThatNeverSettlesStopsWithinBoundedWork) {
+    const long long bound = 2 + 2 * (2 * RKUTT2_MAX_SUBSTEPS - 1);
+    long long calls = 0;
+    const float y = RKUTT2(1.0f, 1.0f, [&](float) {
+        if (++calls > bound)
+            throw std::runtime_error("more rate evaluations than the bound");
+        return static_cast<float>(calls);
+    });
+    EXPECT_EQ(calls, bound); // estimates of 1, 2, 4, ..., 2^20 sub-steps
+    EXPECT_GT(y, 1.0f);
+    EXPECT_TRUE(std::isfinite(y));
+}
+
+// A predictor that stays positive only on a sub-step finer than the bound allows: no
+// estimate is made and the start value comes back after the cheap halvings.
+TEST(RungeKutta, ASubStepFinerThanTheBoundGivesTheStartValue) {
+    CountedRate counted;
+    const float y = rkutt2_with_limit(1.0f, 1.0f, counted.rate([](float v) { return -v; }), 30, 1);
+    EXPECT_EQ(y, 1.0f);
+    EXPECT_EQ(counted.calls, 3); // one halving to two sub-steps, beyond the bound of one
 }
 
 } // namespace koral

@@ -114,6 +114,41 @@ TEST(BurstOpenings, OpenOnlyAboveTheBurstPressureAndStayOpen) {
         EXPECT_EQ(s->SEC(j), cases[j - 1].sec) << "junction " << j;
 }
 
+// The start-of-step update reads the wall temperatures with the current wall count as
+// leading dimension and writes the surface temperatures with the current box count.
+TEST(StartOfStepUpdate, WallSurfaceTemperaturesInTheCurrentLayout) {
+    const I4 nbox = 3;
+    const I4 nwall = 2;
+    auto s = testing::small_model(nbox);
+    s->EPSMCH = EPSMCH;
+    s->NFLMAX = 2;
+    s->NWALL = nwall;
+    s->NPMAX = 3;
+    for (I4 i = 1; i <= nbox; ++i) {
+        s->P1(i) = 1.0e5;
+        s->IVBXFL(i) = 2;
+    }
+    auto TWALL = packed(s->TWALL, nwall, 1, 0);
+    auto MXWALL = packed(s->MXWALL, nwall);
+    // Wall 1: box 1 face 2 | box 3 face 2, three steps. Wall 2: box 2 face 2 | box 3
+    // face 1, two steps.
+    const I4 sides[2][4] = {{1, 2, 3, 2}, {2, 2, 3, 1}};
+    const I4 last[2] = {3, 2};
+    for (I4 w = 1; w <= nwall; ++w) {
+        for (I4 c = 1; c <= 4; ++c)
+            MXWALL(w, c) = sides[w - 1][c - 1];
+        s->NWSTEP(w) = last[w - 1];
+        for (I4 n = 0; n <= 3; ++n)
+            TWALL(w, n) = 300.0 + 10.0 * w + n;
+    }
+    TFUNC0(*s);
+    auto TW = packed(s->TW, nbox);
+    EXPECT_EQ(TW(1, 2), 310.0f);
+    EXPECT_EQ(TW(3, 2), 313.0f);
+    EXPECT_EQ(TW(2, 2), 320.0f);
+    EXPECT_EQ(TW(3, 1), 322.0f);
+}
+
 // Donor values come from the from-box only for a strictly positive velocity.
 TEST(DonorCells, FromBoxForPositiveVelocityElseToBox) {
     auto s = std::make_unique<State>();

@@ -129,16 +129,41 @@ TEST_F(EndOfStep, StepGrowthComesBeforeTheRecombinerLimit) {
     }
 }
 
+// A recombiner limit of zero (a box without volume) must not become the proposed step,
+// which would stop the run; like a limit that is not a number it sets no limit.
 TEST_F(EndOfStep, ALimitThatIsNotPositiveLeavesTheStep) {
-    // A box whose hydrogen went slightly negative gets a positive rate from its
-    // recombiners; its hydrogen limit is negative and must not become the step.
-    gas(2, 0.04, 0.20); // hydrogen elsewhere lets the recombiner rates be computed
+    struct Case {
+        const char *what;
+        double xH2, xO2;
+    };
+    const Case cases[] = {
+        {"hydrogen scarcer", 0.04, 0.20},
+        {"oxygen scarcer", 0.10, 0.04},
+    };
+    for (const Case &c : cases) {
+        reset();
+        gas(1, c.xH2, c.xO2);
+        s->VOL(1) = 0.0f;
+        recombiners(1, 10);
+        TFUNC1(*s);
+        ASSERT_GT(s->SCHMH2(1), s->EPSMCH) << c.what;
+        EXPECT_EQ(s->DTNEW, 1.2f) << c.what;
+    }
+}
+
+// No removal from a box whose hydrogen went below 0, even while other boxes hold
+// hydrogen and the rates are computed.
+TEST_F(EndOfStep, RecombinersRemoveNothingFromABoxWithoutHydrogen) {
+    gas(2, 0.04, 0.20);
     gas(1, 0.0, 0.20);
     s->ROH2(1) = -1.0e-4f;
     recombiners(1, 10);
+    recombiners(2, 1);
     TFUNC1(*s);
-    ASSERT_GT(s->SCHMH2(1), s->EPSMCH);
-    EXPECT_EQ(s->DTNEW, 1.2f);
+    EXPECT_GT(s->SCHMH2(2), 0.0f);
+    EXPECT_EQ(s->SCHMH2(1), 0.0f);
+    EXPECT_EQ(s->SCHMO2(1), 0.0f);
+    EXPECT_EQ(s->SCHMV(1), 0.0f);
 }
 
 TEST_F(EndOfStep, RecombinersRunOnlyWhenSomeBoxHoldsHydrogen) {

@@ -2,10 +2,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,22 +16,19 @@
 #include "core/fault.h"
 #include "core/state.h"
 #include "input/koral_input.h"
+#include "run/entry.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 
 namespace koral {
+
+using testing_support::read_text;
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string load(const fs::path &path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 std::string fixture(const std::string &name) {
-    return load(fs::path(KORAL_FIXTURES) / name);
+    return read_text(fs::path(KORAL_FIXTURES) / name);
 }
 
 // The fixture models carry a tag such as "<VOL>" as a remark after the values of each
@@ -240,17 +239,37 @@ TEST_F(ModelFolder, WallDataStatuses) {
         const char *name;
         std::vector<std::pair<std::string, std::string>> edits;
         std::int32_t status;
+        std::string detail; // where the wall data fail
     };
     const std::vector<Case> cases = {
-        {"layer ends not increasing", {{"DELWAL-2", "0.31 0.31"}}, 2},
-        {"side-1 box beyond the boxes", {{"SIDE1-BOX", "1 3"}}, 3},
-        {"side-1 group beyond NFLMAX", {{"SIDE1-GROUP", "3 1"}}, 4},
-        {"side-2 box beyond the environment boxes", {{"SIDE2-BOX", "4 2"}}, 5},
-        {"side-2 group 0", {{"SIDE2-GROUP", "1 0"}}, 6},
-        {"rows 1 and 3 both wrong: row 1 decides", {{"SIDE1-BOX", "0 1"}, {"SIDE2-BOX", "9 2"}}, 3},
+        {"layer ends not increasing",
+         {{"DELWAL-2", "0.31 0.31"}},
+         2,
+         "wall 2: layer 2 ends at 0.31 m, layer 1 at 0.31 m"},
+        {"side-1 box beyond the boxes",
+         {{"SIDE1-BOX", "1 3"}},
+         3,
+         "wall 2, side 1: box 3, allowed 1 to 2"},
+        {"side-1 group beyond NFLMAX",
+         {{"SIDE1-GROUP", "3 1"}},
+         4,
+         "wall 1, side 1: surface group 3, allowed 1 to 2"},
+        {"side-2 box beyond the environment boxes",
+         {{"SIDE2-BOX", "4 2"}},
+         5,
+         "wall 1, side 2: box or environment box 4, allowed 1 to 3"},
+        {"side-2 group 0",
+         {{"SIDE2-GROUP", "1 0"}},
+         6,
+         "wall 2, side 2: surface group 0, allowed 1 to 2"},
+        {"rows 1 and 3 both wrong: row 1 decides",
+         {{"SIDE1-BOX", "0 1"}, {"SIDE2-BOX", "9 2"}},
+         3,
+         "wall 1, side 1: box 0, allowed 1 to 2"},
         {"layers wrong and sides wrong: layers decide",
          {{"DELWAL-2", "0.31 0.1"}, {"SIDE1-BOX", "7 7"}},
-         2},
+         2,
+         "wall 2: layer 2 ends at 0.1 m, layer 1 at 0.31 m"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,6 +279,7 @@ TEST_F(ModelFolder, WallDataStatuses) {
         std::int32_t status = -1;
         auto s = read(text, status);
         EXPECT_EQ(status, c.status);
+        EXPECT_EQ(wall_status_detail(*s, status), c.detail);
         EXPECT_FALSE(s->channels.is_connected(9));
     }
 }
@@ -324,12 +344,42 @@ TEST_F(ModelFolder, ValuesOutsideWhatTheModelHoldsAreRefused) {
         {"VOL", "100.0 0.0", {"VOL(2): expected a value greater than 0, found 0"}},
         {"SEC",
          "0.5 -0.25",
-         {"item 9 (junction flow areas), SEC(2): expected a value not less than 0, found -0.25"}},
+         {"item 9 (junction flow areas), SEC(2): expected a value of 0 or more, found -0.25"}},
         {"RLXL",
          "0.0 2.0",
          {"item 12 (junction inertia lengths), RLXL(1): expected a value greater than 0, found 0"}},
         {"RLXL", "1.0 -2.0", {"RLXL(2): expected a value greater than 0, found -2"}},
-        {"DTNEW", "-0.1", {"item 21 (first time step), DTNEW: expected a value greater than 0"}},
+        // A first step that could never grow, or none at all.
+        {"DTNEW",
+         "1e-45",
+         {"item 21 (first time step), DTNEW: expected a value of at least 1.1754944e-38 (the "
+          "smallest normal single-precision number), found 1e-45"}},
+        {"DTNEW", "-0.1", {"DTNEW: expected a value of at least 1.1754944e-38"}},
+        {"ALFCO1", "-5", {"item 17", "ALFCO1: expected a value of 0 or more, found -5"}},
+        {"ALFCO2", "-1e-3", {"item 18", "ALFCO2: expected a value of 0 or more, found -0.001"}},
+        {"RLXEPS", "-1e-4", {"item 22", "RLXEPS: expected a value of 0 or more"}},
+        {"EPSVEL", "-1", {"item 23", "EPSVEL: expected a value of 0 or more"}},
+        {"BALMAX", "-1", {"item 24", "BALMAX: expected a value of 0 or more"}},
+        {"ITRMAX",
+         "0",
+         {"item 25 (largest accepted sweep count), ITRMAX: expected 1 or more, "
+          "found 0"}},
+        // Negative amounts of a gas or dust, of recombiner units or of pool area.
+        {"ROV", "0.01 -0.02", {"item 29", "ROV(2): expected a value of 0 or more, found -0.02"}},
+        {"ROO2", "-0.27 0.26", {"item 30", "ROO2(1): expected a value of 0 or more"}},
+        {"ROAR", "0.9 -1", {"item 31", "ROAR(2): expected a value of 0 or more, found -1"}},
+        {"ROH2", "-0.001 0.002", {"item 32", "ROH2(1): expected a value of 0 or more"}},
+        {"DUST-3",
+         "5e-6 -6e-6",
+         {"item 33 (initial dust densities), RODUST(2) for dust component 3: expected a value "
+          "of 0 or more, found -6e-06"}},
+        {"RODST", "1000 2000 -3000 4000", {"item 35", "RODST(3): expected a value of 0 or more"}},
+        {"CDUST", "100 200 300 -400", {"item 36", "CDUST(4): expected a value of 0 or more"}},
+        {"FPOOL", "-10.0 5.0", {"item 37 (pool areas), FPOOL(1): expected a value of 0 or more"}},
+        {"NUMREK",
+         "0 -2",
+         {"item 42 (numbers of recombiner units), NUMREK(2): expected 0 or more, "
+          "found -2"}},
         {"T1-BOX", "0 300", {"T1(1): expected a value greater than 0"}},
         {"T1-ENV", "-5", {"T1(3): expected a value greater than 0, found -5"}},
         {"NWALL", "13", {"item 44 (number of walls), NWALL: expected 1 to 12, found 13"}},
@@ -370,6 +420,60 @@ TEST_F(ModelFolder, JunctionWithoutFlowAreaIsAccepted) {
     EXPECT_EQ(s->SEC(1), 0.0f);
 }
 
+TEST_F(ModelFolder, BoxesOfOneGasAndZeroSettingsAreAccepted) {
+    // Box 1 holds hydrogen only, box 2 steam only; zero is a meaningful value of the
+    // other checked members.
+    std::string text = fixture("small.input");
+    for (const auto &[tag, values] :
+         std::vector<std::pair<std::string, std::string>>{{"ROV", "0 0.5"},
+                                                          {"ROO2", "0 0"},
+                                                          {"ROAR", "0 0"},
+                                                          {"ROH2", "0.08 0"},
+                                                          {"ALFCO1", "0"},
+                                                          {"ALFCO2", "0"},
+                                                          {"RLXEPS", "0"},
+                                                          {"EPSVEL", "0"},
+                                                          {"BALMAX", "0"},
+                                                          {"ITRMAX", "1"},
+                                                          {"DUST-1", "0 0"},
+                                                          {"RODST", "0 0 0 0"},
+                                                          {"CDUST", "0 0 0 0"},
+                                                          {"FPOOL", "0 0"},
+                                                          {"NUMREK", "0 0"},
+                                                          {"DTNEW", "1.1754944e-38"}})
+        text = with_values(text, tag, values);
+    std::int32_t status = -1;
+    auto s = read(text, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(s->ROH2(1), 0.08f);
+    EXPECT_EQ(s->ROV(2), 0.5f);
+    EXPECT_EQ(s->ITRMAX, 1);
+    EXPECT_EQ(s->DTNEW, std::numeric_limits<float>::min());
+}
+
+TEST_F(ModelFolder, BadValuesAreQuotedShortAndEscaped) {
+    struct Case {
+        const char *name;
+        std::string value;
+        std::string quoted;
+    };
+    const std::vector<Case> cases = {
+        {"control bytes", std::string("1\x01\x7f\xe9\"\\x", 7),
+         "found \"1\\x01\\x7F\\xE9\\\"\\\\x\""},
+        {"carriage return inside", "2\r5", "found \"2\\r5\""},
+        {"a megabyte", std::string(1 << 20, 'x'),
+         "found \"" + std::string(40, 'x') + "\"... (1048576 bytes in all)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = failure(with_values(fixture("small.input"), "VOL", c.value));
+        EXPECT_NE(message.find("VOL(1..2), value 1 of 2: expected a real number, " + c.quoted),
+                  std::string::npos)
+            << message.substr(0, 300);
+        EXPECT_LT(message.size(), 300u);
+    }
+}
+
 TEST_F(ModelFolder, GridStepsOfLaterWallsAreKeptWhenTheFirstIsGiven) {
     std::int32_t status = -1;
     auto s = read(with_values(fixture("small.input"), "NWSTEP", "4 0"), status);
@@ -385,11 +489,18 @@ TEST_F(ModelFolder, FileThatCannotBeOpenedGivesStatus1) {
     EXPECT_EQ(s->EPSMCH, 10.0f * 0x1p-24f); // the constants are set whatever the status
     EXPECT_EQ(s->EPSDEG, 0x1p-23f);
     EXPECT_EQ(s->NJSPR, 0);
+    try {
+        check_init_status(*s, 1);
+        ADD_FAILURE() << "status 1 accepted";
+    } catch (const InputError &e) {
+        EXPECT_EQ(std::string(e.what()), "koral.input: status 1: the file could not be opened "
+                                         "(Is a directory); the model was not built");
+    }
 }
 
 TEST_F(ModelFolder, ExampleModelReadsAndCoversEverySurfaceGroup) {
     std::int32_t status = -1;
-    auto s = read(load(fs::path(KORAL_EXAMPLES) / "containment" / "koral.input"), status);
+    auto s = read(read_text(fs::path(KORAL_EXAMPLES) / "containment" / "koral.input"), status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(s->NBOX, 5);
     const int nwall = s->NWALL;
@@ -465,8 +576,8 @@ ProgramRun run_koral(const fs::path &dir, const std::string &input) {
     ProgramRun r;
     const int rc = std::system(cmd.c_str());
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = load(io / "stdout");
-    r.err = load(io / "stderr");
+    r.out = read_text(io / "stdout");
+    r.err = read_text(io / "stderr");
     fs::remove_all(io);
     return r;
 }
@@ -485,6 +596,43 @@ TEST_F(ModelFolder, MissingFileStopsAfterEnterWithExitStatus1) {
         EXPECT_EQ(r.out, "STOP: File koral.input not exist\nPAUSE\n");
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_TRUE(files_in(folder_).empty());
+    }
+}
+
+TEST_F(ModelFolder, RefusedModelFilesEndTheProgramWithoutWritingFiles) {
+    struct Case {
+        const char *name;
+        std::string tag, values;
+        std::vector<std::string> words;
+    };
+    const std::vector<Case> cases = {
+        {"negative nitrogen", "ROAR", "0.9 -0.88", {"line 167", "ROAR(2)", "0 or more", "-0.88"}},
+        {"a first step that cannot grow", "DTNEW", "1e-45", {"DTNEW", "smallest normal"}},
+        {"no sweep allowed", "ITRMAX", "0", {"ITRMAX: expected 1 or more, found 0"}},
+        {"a pressure beyond single precision",
+         "T1-BOX",
+         "3e38 310",
+         {"box 1: the initial pressure inf Pa", "not a finite number"}},
+        {"a wall side naming a missing surface group",
+         "SIDE1-GROUP",
+         "3 1",
+         {"status 4", "wall 1, side 1: surface group 3, allowed 1 to 2"}},
+        {"a megabyte value",
+         "VOL",
+         std::string(1 << 20, '7') + "x",
+         {"... (1048577 bytes in all)"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        write_model(with_values(fixture("small.input"), c.tag, c.values));
+        const ProgramRun r = run_koral(folder_, "");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("koral: ", 0), 0u) << r.err.substr(0, 300);
+        EXPECT_LT(r.err.size(), 400u);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.substr(0, 300);
+        for (const auto &word : c.words)
+            EXPECT_NE(r.err.find(word), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_EQ(files_in(folder_), std::vector<std::string>{"koral.input"});
     }
 }
 

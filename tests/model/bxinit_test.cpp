@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -52,15 +53,36 @@ TEST(InitialState, PressuresMeanAndDeviationsInSinglePrecision) {
     }
 }
 
-TEST(InitialState, BoxWithoutGasIsRefused) {
-    auto s = small_model(2);
-    s->ROAR(2) = 0.0f;
-    try {
-        BXINIT(*s);
-        FAIL() << "model accepted";
-    } catch (const InputError &e) {
-        EXPECT_NE(std::string(e.what()).find("box 2 holds no gas"), std::string::npos) << e.what();
+TEST(InitialState, BoxWithoutGasOrWithoutAFinitePressureIsRefused) {
+    struct Case {
+        const char *name;
+        void (*spoil)(State &);
+        std::string words;
+    };
+    const Case cases[] = {
+        {"no gas", [](State &s) { s.ROAR(2) = 0.0f; }, "box 2 holds no gas"},
+        {"temperature near the largest float", [](State &s) { s.T1(2) = 3.0e38f; },
+         "box 2: the initial pressure inf Pa from gas density 1 kg/m3 and temperature "
+         "3.00000001e+38 K is not a finite number"},
+        {"density near the largest float", [](State &s) { s.ROV(1) = 3.0e38f; },
+         "box 1: the initial pressure"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = small_model(2);
+        c.spoil(*s);
+        try {
+            BXINIT(*s);
+            ADD_FAILURE() << "model accepted";
+        } catch (const InputError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
+        }
     }
+    // The largest pressure that is still a number is kept.
+    auto s = small_model(1);
+    s->T1(1) = 1.0e36f; // about 3e38 Pa
+    BXINIT(*s);
+    EXPECT_TRUE(std::isfinite(s->P0(1)));
 }
 
 TEST(InitialState, SurfaceTablesPackedWithBoxAndEnvironmentRows) {
@@ -231,6 +253,46 @@ TEST(InitialState, NobleGasAccountHoldsTheInitialMasses) {
     EXPECT_EQ(s->SSOURS_RIG(1), 1.0f);
     EXPECT_EQ(s->SSOURS_RIG(2), 1.0f);
     EXPECT_EQ(s->SSOURS_RIG(3), 0.5f);
+}
+
+TEST(InitialState, EverySurfaceGroupWithAnAreaIsFacedByAWall) {
+    // Box 1 has two surface groups, box 2 one; one wall runs from box 1 group 1 to
+    // box 2 group 1. Group 2 of box 1 needs a wall only when it has an area.
+    for (const float area : {0.0f, 4.5f}) {
+        SCOPED_TRACE(area);
+        auto s = small_model(2);
+        s->NFLMAX = 2;
+        s->IVBXFL(1) = 2;
+        s->IVBXFL(2) = 1;
+        s->FL1(1, 1) = 20.0f;
+        s->FL1(1, 2) = area;
+        s->FL1(2, 1) = 10.0f;
+        s->FL1(2, 2) = 7.0f; // box 2 has no group 2: not a surface
+        s->NWALL = 1;
+        s->NWLAYR(1) = 1;
+        s->STEPM(1) = 1.0f;
+        s->STCOEF(1) = 15000.0f;
+        s->TWALDF = 300.0f;
+        s->WLAMB.place(1) = 1.5f;
+        s->AWALL.place(1) = 7.0e-7f;
+        s->DELWAL(1, 1) = 0.3f;
+        const int sides[] = {1, 1, 2, 1};
+        for (int r = 1; r <= 4; ++r)
+            s->MXWALL.place(r) = sides[r - 1];
+        if (area == 0.0f) {
+            EXPECT_NO_THROW(BXINIT(*s));
+            continue;
+        }
+        try {
+            BXINIT(*s);
+            ADD_FAILURE() << "model accepted";
+        } catch (const InputError &e) {
+            EXPECT_NE(std::string(e.what()).find("box 1, surface group 2: it has an area of 4.5 m2 "
+                                                 "but no wall side faces it"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 } // namespace koral

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -145,46 +146,13 @@ TEST_F(Boxout, FirstCallCreatesEveryFileAndEachCallAddsOneRecord) {
     EXPECT_EQ(console, "  Time: 1.00000000   TimeStep: 0.500000000   Press: 100050.000\n"
                        "  Time: 2.00000000   TimeStep: 0.500000000   Press: 100050.000\n");
 
-    struct File {
-        std::string name;
-        const char *prefix; // nullptr: a header of its own
-        int titles, values;
-    };
-    std::vector<File> files = {
-        {"Screen.out", nullptr, 3, 2},      {"T.out", "T_box_", 5, 5},
-        {"Water_m.out", "M_box_", 3, 3},    {"Water_t.out", "T_box_", 3, 3},
-        {"Vapour_m.out", "M_box_", 3, 4},   {"N2_m.out", "M_box_", 3, 4},
-        {"O2_m.out", "M_box_", 3, 4},       {"P.out", "P_box_", 3, 3},
-        {"C_v.out", "C_vap_", 3, 3},        {"Ro_v.out", "Ro_vap", 3, 3},
-        {"C_O2.out", "C_O2__", 3, 3},       {"Ro_O2.out", "Ro_O2_", 3, 3},
-        {"C_N2.out", "C_N2__", 3, 3},       {"Ro_N2.out", "Ro_N2_", 3, 3},
-        {"C_H2.out", "C_H2__", 3, 3},       {"Ro_H2.out", "Ro_H2_", 3, 3},
-        {"H2_m.out", "M_box_", 3, 4},       {"GrecH2.out", "G_box_", 3, 3},
-        {"GrecO2.out", "G_box_", 3, 3},     {"Grecv.out", "G_box_", 3, 3},
-        {"M_recH2.out", "M_box_", 3, 4},    {"M_recO2.out", "M_box_", 3, 4},
-        {"M_recv.out", "M_box_", 3, 4},     {"Cond_v.out", "Cond_v", 3, 4},
-        {"Vel.out", "Veloty", 2, 2},        {"G_connct.out", "G_conn", 2, 2},
-        {"G_v.out", "G_vapr", 3, 3},        {"Tg_v.out", "T_vapr", 3, 3},
-        {"G_Ar.out", "G_Ar__", 3, 3},       {"G_Kr.out", "G_Kr__", 3, 3},
-        {"G_Xe.out", "G_Xe__", 3, 3},       {"M_sour_RIG.out", nullptr, 4, 3},
-        {"Ar_m.out", "M_box_", 3, 4},       {"Kr_m.out", "M_box_", 3, 4},
-        {"Xe_m.out", "M_box_", 3, 4},       {"Ro_Ar.out", "Ro_Ar_", 3, 3},
-        {"Ro_Kr.out", "Ro_Kr_", 3, 3},      {"Ro_Xe.out", "Ro_Xe_", 3, 3},
-        {"C_Ar.out", "C_Ar__", 3, 3},       {"C_Kr.out", "C_Kr__", 3, 3},
-        {"C_Xe.out", "C_Xe__", 3, 3},       {"T_wall_1.out", "Nod___", 2, 2},
-        {"T_wall_2.out", "Nod___", 11, 11},
-    };
-    for (const std::string c : {"Cs", "Sr", "I", "nul"}) {
-        files.push_back({c == "nul" ? "Ro_dst_nul.out" : "Ro_dust_" + c + ".out", "Ro_dst", 3, 3});
-        files.push_back({"M_" + c + "_vol.out", "M_dust", 3, 4});
-        files.push_back({"M_" + c + "_sed.out", "M_dust", 3, 4});
-        files.push_back({"G_" + c + "_sed.out", "G_dust", 3, 3});
-        files.push_back({"G_dust_" + c + ".out", "G_dust", 3, 3});
-        files.push_back({"M_dust_" + c + ".out", "M_dust", 3, 4});
-    }
+    // Every fixed-name file (box 2 has a recombiner) and the two wall files.
+    auto files = testing_support::fixed_history_files(3, 2, 2, true);
+    files.push_back({"T_wall_1.out", "Nod___", 2, 2});
+    files.push_back({"T_wall_2.out", "Nod___", 11, 11});
     ASSERT_EQ(files.size(), 65u + 2u);
 
-    for (const File &f : files) {
+    for (const auto &f : files) {
         const auto lines = read_lines(f.name);
         ASSERT_EQ(lines.size(), 3u) << f.name;
         if (f.prefix != nullptr) {
@@ -300,6 +268,74 @@ TEST_F(Boxout, ConcentrationsAreFormedInSinglePrecisionProductFirst) {
     EXPECT_EQ(values(second_line("C_v.out"))[0], " 0.7612E+00");
     EXPECT_EQ(values(second_line("C_N2.out"))[1], " 0.3203E+00");
     EXPECT_EQ(values(second_line("C_H2.out"))[1], " 0.1846E+00");
+}
+
+TEST_F(Boxout, NobleGasFilesFollowTheirDensitiesAndSources) {
+    // Box 1 holds some of each noble gas, box 3 xenon besides its vapour; AMJU is the
+    // molar mass of all seven gases.
+    const float M[7] = {0.018f, 0.032f, 0.028f, 0.002f, 0.039948f, 0.083798f, 0.131293f};
+    auto compose = [&](I4 i, std::array<float, 7> ro) {
+        s->ROV(i) = ro[0];
+        s->ROO2(i) = ro[1];
+        s->ROAR(i) = ro[2];
+        s->ROH2(i) = ro[3];
+        s->ROARG(i) = ro[4];
+        s->ROKR(i) = ro[5];
+        s->ROXE(i) = ro[6];
+        float rogas = 0.0f, moles = 0.0f;
+        for (int g = 0; g < 7; ++g) {
+            rogas += ro[g];
+            moles += ro[g] / M[g];
+        }
+        s->ROGAS(i) = rogas;
+        s->AMJU(i) = rogas / moles;
+    };
+    compose(1, {0.01f, 0.25f, 0.9f, 0.002f, 0.05f, 0.02f, 0.01f});
+    compose(3, {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.1f});
+    s->GROARG(2) = 1.0e-3f;
+    s->GROKR(1) = 2.0e-3f;
+    s->GROXE(3) = 3.0e-3f;
+    s->SSOURS_RIG(1) = 4.0f;
+    s->SSOURS_RIG(2) = 5.0f;
+    s->SSOURS_RIG(3) = 6.0f;
+    call(1.0f);
+    auto number = [](const std::string &field) {
+        float v = 0;
+        EXPECT_TRUE(read_e(field, 4, v)) << field;
+        return v;
+    };
+    EXPECT_EQ(values(second_line("Ro_Ar.out")), (V{" 0.5000E-01", " 0.0000E+00", " 0.0000E+00"}));
+    EXPECT_EQ(values(second_line("Ro_Kr.out"))[0], " 0.2000E-01");
+    EXPECT_EQ(values(second_line("Ro_Xe.out")), (V{" 0.1000E-01", " 0.0000E+00", " 0.1000E+00"}));
+    // Masses: density times volume, then the total.
+    EXPECT_EQ(values(second_line("Ar_m.out")),
+              (V{" 0.5000E+00", " 0.0000E+00", " 0.0000E+00", " 0.5000E+00"}));
+    EXPECT_EQ(values(second_line("Kr_m.out"))[3], " 0.2000E+00");
+    EXPECT_EQ(values(second_line("Xe_m.out")),
+              (V{" 0.1000E+00", " 0.0000E+00", " 0.3000E+01", " 0.3100E+01"}));
+    EXPECT_EQ(values(second_line("G_Ar.out")), (V{" 0.0000E+00", " 0.1000E-02", " 0.0000E+00"}));
+    EXPECT_EQ(values(second_line("G_Kr.out"))[0], " 0.2000E-02");
+    EXPECT_EQ(values(second_line("G_Xe.out"))[2], " 0.3000E-02");
+    EXPECT_EQ(values(second_line("M_sour_RIG.out")),
+              (V{" 0.4000E+01", " 0.5000E+01", " 0.6000E+01"}));
+    // Mole fractions: each gas's share of the moles, and the seven add up to one.
+    const char *fraction_files[7] = {"C_v.out",  "C_O2.out", "C_N2.out", "C_H2.out",
+                                     "C_Ar.out", "C_Kr.out", "C_Xe.out"};
+    for (I4 i : {1, 3}) {
+        const float ro[7] = {s->ROV(i),   s->ROO2(i), s->ROAR(i), s->ROH2(i),
+                             s->ROARG(i), s->ROKR(i), s->ROXE(i)};
+        double moles = 0.0;
+        for (int g = 0; g < 7; ++g)
+            moles += ro[g] / M[g];
+        double sum = 0.0;
+        for (int g = 0; g < 7; ++g) {
+            const float c = number(values(second_line(fraction_files[g]))[i - 1]);
+            const double expected = ro[g] / M[g] / moles; // to the four digits written
+            EXPECT_NEAR(c, expected, 5e-4 * expected) << fraction_files[g] << " box " << i;
+            sum += c;
+        }
+        EXPECT_NEAR(sum, 1.0, 5e-4) << "box " << i;
+    }
 }
 
 TEST_F(Boxout, KelvinSwitchWritesStoredTemperatures) {

@@ -111,7 +111,8 @@ TEST_F(HistoryFileTest, CreationDeletesDeselectedFilesAndFailuresNameTheFile) {
             append_record(unit, "C_v.out", 0, RecordLine(0.0f).add(1));
             FAIL() << "expected a run fault";
         } catch (const RunFault &f) {
-            EXPECT_EQ(std::string(f.what()), "cannot write to the history file C_v.out");
+            EXPECT_EQ(std::string(f.what()),
+                      "cannot write to the history file C_v.out: No space left on device");
         }
         EXPECT_FALSE(s->channels.is_connected(9));
     }

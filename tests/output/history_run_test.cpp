@@ -32,51 +32,10 @@ void replace_line(std::string &text, const std::string &from, const std::string 
     text.replace(at, from.size(), to);
 }
 
-// A history file of the fixture model (2 boxes, 1 environment box, 1 junction):
-// its title prefix (nullptr for a header of its own), titles and values per record.
-struct File {
-    std::string name;
-    const char *prefix;
-    int titles, values;
-};
-
-std::vector<File> fixed_files(bool recombiners) {
-    std::vector<File> files = {
-        {"Screen.out", nullptr, 3, 2},    {"T.out", "T_box_", 3, 3},
-        {"Water_m.out", "M_box_", 2, 2},  {"Water_t.out", "T_box_", 2, 2},
-        {"Vapour_m.out", "M_box_", 2, 3}, {"N2_m.out", "M_box_", 2, 3},
-        {"O2_m.out", "M_box_", 2, 3},     {"P.out", "P_box_", 2, 2},
-        {"C_v.out", "C_vap_", 2, 2},      {"Ro_v.out", "Ro_vap", 2, 2},
-        {"C_O2.out", "C_O2__", 2, 2},     {"Ro_O2.out", "Ro_O2_", 2, 2},
-        {"C_N2.out", "C_N2__", 2, 2},     {"Ro_N2.out", "Ro_N2_", 2, 2},
-        {"C_H2.out", "C_H2__", 2, 2},     {"Ro_H2.out", "Ro_H2_", 2, 2},
-        {"H2_m.out", "M_box_", 2, 3},     {"Cond_v.out", "Cond_v", 2, 3},
-        {"Vel.out", "Veloty", 1, 1},      {"G_connct.out", "G_conn", 1, 1},
-        {"G_v.out", "G_vapr", 2, 2},      {"Tg_v.out", "T_vapr", 2, 2},
-        {"G_Ar.out", "G_Ar__", 2, 2},     {"G_Kr.out", "G_Kr__", 2, 2},
-        {"G_Xe.out", "G_Xe__", 2, 2},     {"M_sour_RIG.out", nullptr, 4, 3},
-        {"Ar_m.out", "M_box_", 2, 3},     {"Kr_m.out", "M_box_", 2, 3},
-        {"Xe_m.out", "M_box_", 2, 3},     {"Ro_Ar.out", "Ro_Ar_", 2, 2},
-        {"Ro_Kr.out", "Ro_Kr_", 2, 2},    {"Ro_Xe.out", "Ro_Xe_", 2, 2},
-        {"C_Ar.out", "C_Ar__", 2, 2},     {"C_Kr.out", "C_Kr__", 2, 2},
-        {"C_Xe.out", "C_Xe__", 2, 2},
-    };
-    for (const std::string c : {"Cs", "Sr", "I", "nul"}) {
-        files.push_back({c == "nul" ? "Ro_dst_nul.out" : "Ro_dust_" + c + ".out", "Ro_dst", 2, 2});
-        files.push_back({"M_" + c + "_vol.out", "M_dust", 2, 3});
-        files.push_back({"M_" + c + "_sed.out", "M_dust", 2, 3});
-        files.push_back({"G_" + c + "_sed.out", "G_dust", 2, 2});
-        files.push_back({"G_dust_" + c + ".out", "G_dust", 2, 2});
-        files.push_back({"M_dust_" + c + ".out", "M_dust", 2, 3});
-    }
-    const std::vector<File> recombiner_files = {
-        {"GrecH2.out", "G_box_", 2, 2},  {"GrecO2.out", "G_box_", 2, 2},
-        {"Grecv.out", "G_box_", 2, 2},   {"M_recH2.out", "M_box_", 2, 3},
-        {"M_recO2.out", "M_box_", 2, 3}, {"M_recv.out", "M_box_", 2, 3},
-    };
-    if (recombiners)
-        files.insert(files.end(), recombiner_files.begin(), recombiner_files.end());
-    return files;
+// The fixed-name history files of the fixture model (2 boxes, 1 environment box, 1
+// junction).
+std::vector<testing_support::HistoryFileLayout> fixed_files(bool recombiners) {
+    return testing_support::fixed_history_files(2, 1, 1, recombiners);
 }
 
 std::string titled_header(const std::string &prefix, int n) {
@@ -113,8 +72,9 @@ class HistoryRun : public testing_support::InTempFolder {
 
     // Every history file exists with its header line and one record per output call,
     // each record as wide as its values; the source log has 18 lines per call.
-    void expect_files(const std::vector<File> &files, std::size_t calls) {
-        for (const File &f : files) {
+    void expect_files(const std::vector<testing_support::HistoryFileLayout> &files,
+                      std::size_t calls) {
+        for (const auto &f : files) {
             const auto lines = read_lines(f.name);
             ASSERT_EQ(lines.size(), 1 + calls) << f.name;
             if (f.prefix != nullptr) {
@@ -153,15 +113,17 @@ TEST_F(HistoryRun, TwoOutputCallsWithoutRecombiners) {
     EXPECT_EQ(console[1].substr(0, 18), "  Time: 505.000000");
     EXPECT_NE(console[0].find("   Press: "), std::string::npos);
     expect_files(fixed_files(false), 2);
-    for (const char *name :
-         {"GrecH2.out", "GrecO2.out", "Grecv.out", "M_recH2.out", "M_recO2.out", "M_recv.out"})
+    for (const auto &name : testing_support::recombiner_history_files())
         EXPECT_FALSE(fs::exists(name)) << name;
     EXPECT_EQ(read_lines("P.out")[2].substr(0, 11), "0.50500E+03");
 
-    // The untitled last column is the total over the boxes.
+    // The untitled last column is the total over the boxes, each printed to four
+    // significant digits.
     for (const char *name : {"Vapour_m.out", "N2_m.out", "O2_m.out"}) {
         const std::string record = read_lines(name)[1];
-        EXPECT_FLOAT_EQ(field(record, 3), field(record, 1) + field(record, 2)) << name;
+        EXPECT_NEAR(field(record, 3), field(record, 1) + field(record, 2),
+                    1e-3 * field(record, 3))
+            << name;
     }
 }
 
@@ -181,7 +143,7 @@ TEST_F(HistoryRun, AHistoryFileThatCannotBeOpenedStopsTheRun) {
     run(read_fixture("two_boxes.input"), 2);
     const auto errors = read_lines("errors.txt");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "koral: cannot open the history file P.out");
+    EXPECT_EQ(errors[0], "koral: cannot open the history file P.out: Is a directory");
     EXPECT_TRUE(fs::exists("O2_m.out")); // created before "P.out"
     EXPECT_FALSE(fs::exists("C_v.out")); // nothing after it
 }
@@ -189,11 +151,21 @@ TEST_F(HistoryRun, AHistoryFileThatCannotBeOpenedStopsTheRun) {
 TEST_F(HistoryRun, ALogThatCannotBeWrittenStopsTheRun) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full on this machine";
-    fs::create_symlink("/dev/full", "fort.1000");
-    run(read_fixture("two_boxes.input"), 2);
-    const auto errors = read_lines("errors.txt");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "koral: cannot write to the log file fort.1000");
+    // Two output calls fill less than the log's buffer: the failure shows when it is
+    // written out at the end. Thirteen calls would fill it during the run. Either way the
+    // failure is reported once.
+    for (const char *first_step : {"5.0", "0.5"}) {
+        SCOPED_TRACE(first_step);
+        std::string model = read_fixture("two_boxes.input");
+        replace_line(model, "5.0               first time step", first_step);
+        fs::remove("fort.1000");
+        fs::create_symlink("/dev/full", "fort.1000");
+        run(model, 2);
+        const auto errors = read_lines("errors.txt");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0],
+                  "koral: cannot write to the log file fort.1000: No space left on device");
+    }
 }
 
 } // namespace koral

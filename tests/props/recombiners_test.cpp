@@ -56,6 +56,7 @@ TEST(Recombiners, RateByTypeAndConcentration) {
         {"2 vol%", 1, 1000, 2.0f, 20.0f, AT, T20, 1e-6f * 18.3f * 2 * 1.43f},
         {"0.1 vol%", 1, 1000, 0.1f, 20.0f, AT, T20, 0.0f},
         {"0.05 vol%", 1, 1000, 0.05f, 20.0f, AT, T20, 0.0f},
+        {"a hydrogen density below 0", 1, 1000, -1.0f, 20.0f, AT, T20, 0.0f},
         {"too little oxygen", 1, 1000, 4.0f, 0.04f, AT, T20, 0.0f},
         // 2 at and 40 C: a = 1, b = 20, u = 1.77, v = 0.157, w = 0.010852; x = 4.
         {"2 at, 40 C", 1, 1000, 6.0f, 20.0f, 2 * AT, T20 + 20.0f,

@@ -204,14 +204,17 @@ TEST(StepLoop, RejectedAttemptsRepeatFromTheStepStartWithTheCutStep) {
 TEST(StepLoop, StopsAfterOneHundredRejectedAttemptsOfAStep) {
     struct Case {
         const char *phase;
-        int rejections; // consecutive rejections of step 2
+        int first;      // the call of the phase that rejects first: 1 in step 1, 2 in step 2
+        int rejections; // consecutive rejections from that call
         bool stops;
     };
-    for (const Case c : {Case{"PVEL", 99, false}, Case{"PVEL", 100, true},
-                         Case{"HEATTR", 100, true}, Case{"TRANS", 150, true}}) {
+    // 99 rejections are taken at the start, where the step of 2^-99 s still moves the
+    // model time from 0.
+    for (const Case c : {Case{"PVEL", 1, 99, false}, Case{"PVEL", 2, 100, true},
+                         Case{"HEATTR", 2, 100, true}, Case{"TRANS", 2, 150, true}}) {
         auto s = model(1.0f);
         Recorder r;
-        r.rejects[c.phase] = [c](int k) { return k >= 2 && k < 2 + c.rejections; };
+        r.rejects[c.phase] = [c](int k) { return k >= c.first && k < c.first + c.rejections; };
         r.after_tfunc1 = [](State &st, int) { st.DTNEW = 1.0f; }; // growth back to 1 s
         const float end = 3.0f;
         if (!c.stops) {
@@ -278,6 +281,36 @@ TEST(StepLoop, NonFiniteBoxStateAfterAStepStopsTheRun) {
     EXPECT_EQ(KORAL_STEP(*s, 5.0f, r.phases()), 5);
 }
 
+TEST(StepLoop, AcceptedStepThatDoesNotMoveTheModelTimeStops) {
+    // After step 1 (to 1 s) the proposed step shrinks to `next`: a step below half the
+    // spacing of double-precision numbers at 1 s leaves TIME where it was.
+    struct Case {
+        float next;
+        bool stops;
+    };
+    for (const Case c : {Case{1.0e-17f, true}, Case{1.0e-30f, true}, Case{1.0e-15f, false}}) {
+        auto s = model(1.0f);
+        Recorder r;
+        r.after_tfunc1 = [&](State &st, int step) { st.DTNEW = step == 1 ? c.next : 1.0f; };
+        if (!c.stops) {
+            // The short step moves the time; the next one, clipped, ends the run.
+            EXPECT_EQ(KORAL_STEP(*s, 2.0f, r.phases()), 3) << c.next;
+            continue;
+        }
+        try {
+            KORAL_STEP(*s, 2.0f, r.phases());
+            ADD_FAILURE() << c.next << " did not stop the run";
+        } catch (const RunFault &f) {
+            const std::string m = f.what();
+            EXPECT_NE(m.find("does not advance the model time 1 s"), std::string::npos) << m;
+            EXPECT_EQ(f.status, 2);
+        }
+        EXPECT_EQ(s->TIME, 1.0) << c.next;
+        EXPECT_EQ(r.count["TFUNC1"], 1) << c.next; // the step that did not move is not closed
+        EXPECT_EQ(r.boxout_times.size(), 1u) << c.next;
+    }
+}
+
 TEST(StepLoop, ProposedStepThatIsNotPositiveStops) {
     for (float first : {0.0f, -1.0f}) {
         auto s = model(first);
@@ -288,7 +321,8 @@ TEST(StepLoop, ProposedStepThatIsNotPositiveStops) {
 }
 
 TEST(ConsoleProgram, InitStatusOneToSixIsAnInputError) {
-    EXPECT_NO_THROW(check_init_status(0));
+    const auto s = std::make_unique<State>();
+    EXPECT_NO_THROW(check_init_status(*s, 0));
     const char *meanings[] = {"",
                               "could not be opened",
                               "outer coordinate of a layer",
@@ -298,7 +332,7 @@ TEST(ConsoleProgram, InitStatusOneToSixIsAnInputError) {
                               "side-2 surface group"};
     for (std::int32_t status = 1; status <= 6; ++status) {
         try {
-            check_init_status(status);
+            check_init_status(*s, status);
             ADD_FAILURE() << status;
         } catch (const InputError &e) {
             const std::string m = e.what();
@@ -334,7 +368,9 @@ TEST(ConsoleProgram, ExitStatusOfARunAndOfInconsistentWallData) {
     const Case cases[] = {
         {"run to the end", model, 0, ""},
         {"inconsistent wall data", bad_layers, 1,
-         "koral: koral.input: status 2: in some wall the outer coordinate of a layer"},
+         "koral: koral.input: status 2: in some wall the outer coordinate of a layer is not "
+         "greater than that of the layer before (wall 2: layer 2 ends at 0.31 m, layer 1 at "
+         "0.31 m); the model was not built"},
     };
     const fs::path dir =
         fs::temp_directory_path() / ("koral_console_" + std::to_string(::getpid()));

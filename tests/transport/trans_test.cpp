@@ -210,6 +210,10 @@ std::unique_ptr<State> attempt_in_progress() {
     }
     for (int j = 1; j <= 4; ++j)
         s->VEL0(j) = 0.1f;
+    // Pool updates every second; this attempt, ending at 1 s, runs one and moves the
+    // time of the next.
+    s->DTWAT = 1.0f;
+    s->TWATNX = 1.0f;
     s->memo.walls_before_step.TWALL(1, 0) = 400.0;
     s->memo.walls_before_step.saved = true;
     s->TWALL(1, 0) = 410.0;
@@ -342,9 +346,10 @@ TEST(TransportStep, ClipsVapourAndDustAtZeroOnly) {
 }
 
 // The box pressure moves halfway to the ideal-gas pressure of the new gas, with the
-// molar mass of the start of the attempt.
+// molar mass of the start of the attempt; dust is not part of the gas.
 TEST(TransportStep, PressureMovesHalfwayToTheIdealGasValue) {
     auto s = transport_model(2, {});
+    packed(s->RODUSTCOMP, 2)(2, 3) = 0.5f;
     // Box 1 is in equilibrium and keeps its pressure exactly.
     const double p1 = s->P1(1);
     // Box 2 gains nitrogen; its molar mass stays the start value given here.
