@@ -107,15 +107,16 @@ TEST_F(HistoryRun, TwoOutputCallsWithoutRecombiners) {
     write_text("GrecH2.out", "left by an earlier run\n");
     const auto console = run(read_fixture("two_boxes.input"));
 
-    // 125 steps of 5 s: output after steps 1 and 101.
-    ASSERT_EQ(console.size(), 2u);
+    // Steps of 5 s until the flow solution cuts the step twice in the compressed, heated
+    // boxes, then 1.25 s (382 steps): output after steps 1, 101, 201 and 301.
+    ASSERT_EQ(console.size(), 4u);
     EXPECT_EQ(console[0].substr(0, 37), "  Time: 5.00000000   TimeStep: 5.0000");
-    EXPECT_EQ(console[1].substr(0, 18), "  Time: 505.000000");
+    EXPECT_EQ(console[1].substr(0, 18), "  Time: 273.750000");
     EXPECT_NE(console[0].find("   Press: "), std::string::npos);
-    expect_files(fixed_files(false), 2);
+    expect_files(fixed_files(false), 4);
     for (const auto &name : testing_support::recombiner_history_files())
         EXPECT_FALSE(fs::exists(name)) << name;
-    EXPECT_EQ(read_lines("P.out")[2].substr(0, 11), "0.50500E+03");
+    EXPECT_EQ(read_lines("P.out")[2].substr(0, 11), "0.27375E+03");
 
     // The untitled last column is the total over the boxes, each printed to four
     // significant digits.
@@ -133,9 +134,9 @@ TEST_F(HistoryRun, OneOutputCallWithARecombiner) {
     replace_line(model, "0 0               recombiner units", "0 1");
     const auto console = run(model);
 
-    // 63 steps of 10 s: output after step 1 only.
-    ASSERT_EQ(console.size(), 1u);
-    expect_files(fixed_files(true), 1);
+    // Steps of 10 s until the flow solution cuts the step: output after steps 1, 101 and 201.
+    ASSERT_EQ(console.size(), 3u);
+    expect_files(fixed_files(true), 3);
 }
 
 TEST_F(HistoryRun, AHistoryFileThatCannotBeOpenedStopsTheRun) {
@@ -151,7 +152,7 @@ TEST_F(HistoryRun, AHistoryFileThatCannotBeOpenedStopsTheRun) {
 TEST_F(HistoryRun, ALogThatCannotBeWrittenStopsTheRun) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full on this machine";
-    // Two output calls fill less than the log's buffer: the failure shows when it is
+    // A few output calls fill less than the log's buffer: the failure shows when it is
     // written out at the end. Thirteen calls would fill it during the run. Either way the
     // failure is reported once.
     for (const char *first_step : {"5.0", "0.5"}) {

@@ -58,7 +58,7 @@ TEST(ProcessSetUp, ClosedStandardDescriptorsAreOpenedOnTheNullDevice) {
         testing::ExitedWithCode(0), "");
 }
 
-// The console program on the fixture model with two output calls, started by the shell
+// The console program on the fixture model with four output calls, started by the shell
 // with `redirections`; its exit status.
 class ConsoleRun : public testing_support::InTempFolder {
   protected:
@@ -78,10 +78,10 @@ TEST_F(ConsoleRun, ClosedStandardOutputKeepsTheStatusLineOutOfTheLog) {
         SCOPED_TRACE(redirections);
         EXPECT_EQ(run("", redirections), 0);
         const auto log = read_lines("fort.1000");
-        ASSERT_EQ(log.size(), 2u * 18u); // the source records of two output calls only
+        ASSERT_EQ(log.size(), 4u * 18u); // the source records of four output calls only
         for (const auto &line : log)
             EXPECT_EQ(line.find("Time:"), std::string::npos) << line;
-        EXPECT_EQ(read_lines("P.out").size(), 3u);
+        EXPECT_EQ(read_lines("P.out").size(), 5u);
         if (fs::exists("errors.txt")) {
             EXPECT_EQ(read_text("errors.txt"), "");
         }
@@ -98,8 +98,8 @@ TEST_F(ConsoleRun, AFullConsoleIsReportedWithTheReason) {
 }
 
 TEST_F(ConsoleRun, FileSizeLimitIsReportedNamingTheFile) {
-    // A limit of 1 kB: the log of two output calls (about 1.7 kB) is the first file to
-    // pass it.
+    // A limit of 1 kB: the log (about 0.85 kB per output call) is the first file to pass
+    // it.
     EXPECT_EQ(run("ulimit -f 1 && ", "> console.txt 2> errors.txt < /dev/null"), 2);
     const auto errors = read_lines("errors.txt");
     ASSERT_EQ(errors.size(), 1u) << read_text("errors.txt");
