@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,7 +16,6 @@
 #include "core/fault.h"
 #include "output/number_format.h"
 #include "run/entry.h"
-#include "support/counted_steps.h"
 #include "support/temp_folder.h"
 
 namespace koral {
@@ -95,29 +95,13 @@ struct ModelRun {
         fs::current_path(here);
     }
 
-    // The solves of a step converge to the relative tolerance RLXEPS; over the run an
-    // inventory may drift by that much of itself in every step.
+    // The densities are single precision: each transport sub-step (at most five in a
+    // step) rounds every density once, so over the run an inventory can move by that
+    // much of itself without any fault. The solver tolerance adds nothing visible.
     double tolerance(double mass) const {
-        return std::max(1e-5, static_cast<double>(s->RLXEPS) * steps) * std::fabs(mass);
+        return 5.0 * steps * std::numeric_limits<float>::epsilon() * std::fabs(mass);
     }
 };
-
-// Whether the physics of a step is built: the nitrogen supply of the built-in
-// scenario reaches the gas of box 1 of the example within three steps. Until then
-// the phases leave the box state as it is.
-bool step_physics_built() {
-    static const bool built = [] {
-        testing_support::CountedSteps steps;
-        steps.stop_after = 3;
-        ModelRun probe(EXAMPLE, steps.phases(), "physics-probe");
-        return inventory(*probe.s).nitrogen != probe.start.nitrogen;
-    }();
-    return built;
-}
-
-#define SKIP_WITHOUT_STEP_PHYSICS()                                                                \
-    if (!step_physics_built())                                                                     \
-    GTEST_SKIP() << "needs the physics of a step"
 
 // Every value of every history record in `folder` is a finite number; returns the
 // number of records read.
@@ -163,8 +147,6 @@ TEST_F(WholeRun, ModelsRunTo625SecondsWithFiniteHistories) {
 }
 
 TEST_F(WholeRun, FullCapacityModelRunsTo625SecondsWithFiniteHistories) {
-    GTEST_SKIP() << "the full-capacity model takes steps of about 1e-3 s from 60 s on, so that "
-                    "its run lasts about ten minutes";
     const ModelRun run(FULL_CAPACITY, model_phases(), "full_capacity");
     EXPECT_EQ(run.s->TIMEF, 625.0f);
     EXPECT_GT(expect_finite_histories("full_capacity"), 0);
@@ -173,9 +155,6 @@ TEST_F(WholeRun, FullCapacityModelRunsTo625SecondsWithFiniteHistories) {
 // With no source acting, the junction flows only move nitrogen and the noble gases
 // between the boxes.
 TEST_F(WholeRun, WithoutSourcesNitrogenAndNobleGasesStayConstant) {
-    SKIP_WITHOUT_STEP_PHYSICS();
-    GTEST_SKIP() << "without sources the example ends at 56.5 s: the flow solution rejects "
-                    "the step 100 times in a row";
     for (const fs::path &model : {FULL_CAPACITY, EXAMPLE}) {
         SCOPED_TRACE(model.string());
         const ModelRun run(model, without_sources(), model.stem().string());
@@ -187,9 +166,6 @@ TEST_F(WholeRun, WithoutSourcesNitrogenAndNobleGasesStayConstant) {
 
 // With no source acting, only the recombiners take hydrogen and oxygen out of the gas.
 TEST_F(WholeRun, WithoutSourcesHydrogenAndOxygenFallByTheRecombinerAccounts) {
-    SKIP_WITHOUT_STEP_PHYSICS();
-    GTEST_SKIP() << "without sources the example ends at 56.5 s: the flow solution rejects "
-                    "the step 100 times in a row";
     for (const fs::path &model : {FULL_CAPACITY, EXAMPLE}) {
         SCOPED_TRACE(model.string());
         const ModelRun run(model, without_sources(), model.stem().string());
@@ -205,9 +181,6 @@ TEST_F(WholeRun, WithoutSourcesHydrogenAndOxygenFallByTheRecombinerAccounts) {
 // With no source acting (no break, no spray, no pool drain), the water in the boxes --
 // vapour, drops and pools -- changes only by the vapour the recombiners produce.
 TEST_F(WholeRun, WithoutSourcesWaterChangesOnlyByTheRecombinerVapour) {
-    SKIP_WITHOUT_STEP_PHYSICS();
-    GTEST_SKIP() << "without sources the example ends at 56.5 s: the flow solution rejects "
-                    "the step 100 times in a row";
     for (const fs::path &model : {FULL_CAPACITY, EXAMPLE}) {
         SCOPED_TRACE(model.string());
         const ModelRun run(model, without_sources(), model.stem().string());
@@ -220,7 +193,6 @@ TEST_F(WholeRun, WithoutSourcesWaterChangesOnlyByTheRecombinerVapour) {
 // The built-in scenario supplies 45 kg/s of nitrogen and 12 kg/s of oxygen to box 1;
 // its forced outflow runs between boxes and changes no inventory.
 TEST_F(WholeRun, WithTheScenarioNitrogenAndOxygenGrowByTheirSupply) {
-    SKIP_WITHOUT_STEP_PHYSICS();
     for (const fs::path &model : {EXAMPLE}) {
         SCOPED_TRACE(model.string());
         const ModelRun run(model, model_phases(), model.stem().string());
@@ -239,7 +211,6 @@ TEST_F(WholeRun, WithTheScenarioNitrogenAndOxygenGrowByTheirSupply) {
 // walls and the environment at that temperature, no recombiners and no sources: no
 // force drives a flow and no heat flows, so the model stays where it started.
 TEST_F(WholeRun, UniformModelStaysUniform) {
-    SKIP_WITHOUT_STEP_PHYSICS();
     const ModelRun run(UNIFORM, without_sources(), "uniform");
     const State &s = *run.s;
     const float temperature = 300.0f; // gas, walls and environment
