@@ -25,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path FULL_CAPACITY = fs::path(KORAL_FIXTURES) / "full_capacity.input";
+const fs::path RECOMBINING = fs::path(KORAL_FIXTURES) / "recombining.input";
 const fs::path UNIFORM = fs::path(KORAL_FIXTURES) / "uniform.input";
 const fs::path EXAMPLE = fs::path(KORAL_EXAMPLES) / "containment" / "koral.input";
 
@@ -155,7 +156,7 @@ TEST_F(WholeRun, FullCapacityModelRunsTo625SecondsWithFiniteHistories) {
 // With no source acting, the junction flows only move nitrogen and the noble gases
 // between the boxes.
 TEST_F(WholeRun, WithoutSourcesNitrogenAndNobleGasesStayConstant) {
-    for (const fs::path &model : {FULL_CAPACITY, EXAMPLE}) {
+    for (const fs::path &model : {RECOMBINING, FULL_CAPACITY, EXAMPLE}) {
         SCOPED_TRACE(model.string());
         const ModelRun run(model, without_sources(), model.stem().string());
         const Inventory end = inventory(*run.s);
@@ -164,30 +165,54 @@ TEST_F(WholeRun, WithoutSourcesNitrogenAndNobleGasesStayConstant) {
     }
 }
 
-// With no source acting, only the recombiners take hydrogen and oxygen out of the gas.
-TEST_F(WholeRun, WithoutSourcesHydrogenAndOxygenFallByTheRecombinerAccounts) {
-    for (const fs::path &model : {FULL_CAPACITY, EXAMPLE}) {
-        SCOPED_TRACE(model.string());
-        const ModelRun run(model, without_sources(), model.stem().string());
-        const Inventory end = inventory(*run.s);
-        const Recombined r = recombined(*run.s);
-        EXPECT_GT(r.hydrogen, 0.0);
-        EXPECT_NEAR(run.start.hydrogen - end.hydrogen, r.hydrogen,
-                    run.tolerance(run.start.hydrogen));
-        EXPECT_NEAR(run.start.oxygen - end.oxygen, r.oxygen, run.tolerance(run.start.oxygen));
-    }
+// What the recombiner sinks and source took out of or put into the gas of the boxes in
+// the accepted attempts of a run [kg]: the rates of the attempt times its step.
+struct Applied {
+    double hydrogen = 0, oxygen = 0, vapour = 0;
+};
+
+// The phases without sources, tallying what the recombiners apply in the transport.
+StepPhases tallying_recombiners(Applied &applied) {
+    StepPhases p = without_sources();
+    p.TRANS = [trans = p.TRANS, &applied](State &s) {
+        Applied attempt;
+        for (I4 i = 1; i <= s.NBOX; ++i) {
+            attempt.hydrogen += static_cast<double>(s.SCHMH2(i)) * s.DT;
+            attempt.oxygen += static_cast<double>(s.SCHMO2(i)) * s.DT;
+            attempt.vapour += static_cast<double>(s.SCHMV(i)) * s.DT;
+        }
+        const std::int32_t status = trans(s);
+        if (status == 0) {
+            applied.hydrogen += attempt.hydrogen;
+            applied.oxygen += attempt.oxygen;
+            applied.vapour += attempt.vapour;
+        }
+        return status;
+    };
+    return p;
 }
 
-// With no source acting (no break, no spray, no pool drain), the water in the boxes --
-// vapour, drops and pools -- changes only by the vapour the recombiners produce.
-TEST_F(WholeRun, WithoutSourcesWaterChangesOnlyByTheRecombinerVapour) {
-    for (const fs::path &model : {FULL_CAPACITY, EXAMPLE}) {
-        SCOPED_TRACE(model.string());
-        const ModelRun run(model, without_sources(), model.stem().string());
-        const Inventory end = inventory(*run.s);
-        EXPECT_NEAR(end.water - run.start.water, recombined(*run.s).vapour,
-                    run.tolerance(run.start.water));
-    }
+// With no source acting, only the recombiners take hydrogen and oxygen out of the gas,
+// and the vapour they produce is the only water that arrives: in a model whose
+// recombiners remove a good part of its hydrogen, the inventories change by exactly
+// what the sinks applied. The accounts book each step's new rate over the step just
+// completed while the sinks act over the next one, so they run about one step's
+// removal ahead of what left the gas.
+TEST_F(WholeRun, WithoutSourcesTheRecombinersAloneChangeHydrogenOxygenAndWater) {
+    Applied applied;
+    const ModelRun run(RECOMBINING, tallying_recombiners(applied), "recombining");
+    ASSERT_EQ(run.s->TIMEF, 625.0f);
+    const Inventory end = inventory(*run.s);
+    EXPECT_GT(applied.hydrogen, 0.25 * run.start.hydrogen);
+    EXPECT_NEAR(run.start.hydrogen - end.hydrogen, applied.hydrogen,
+                run.tolerance(run.start.hydrogen));
+    EXPECT_NEAR(run.start.oxygen - end.oxygen, applied.oxygen, run.tolerance(run.start.oxygen));
+    EXPECT_NEAR(end.water - run.start.water, applied.vapour, run.tolerance(end.water));
+
+    const Recombined r = recombined(*run.s);
+    EXPECT_NEAR(r.hydrogen, applied.hydrogen, 0.02 * applied.hydrogen);
+    EXPECT_NEAR(r.oxygen, applied.oxygen, 0.02 * applied.oxygen);
+    EXPECT_NEAR(r.vapour, applied.vapour, 0.02 * applied.vapour);
 }
 
 // The built-in scenario supplies 45 kg/s of nitrogen and 12 kg/s of oxygen to box 1;
