@@ -124,6 +124,12 @@ TEST(EnergyRows, TermsOfOneBox) {
          -2000.0, 2000.0 * 300.0 + 1000.0},
         {"pressure fall cools", [](State &s) { s.P1(1) = 1.0e5 - 250.0; }, -1000.0,
          300000.0 - 250.0},
+        {"pressure change finer than a single-precision pressure still works",
+         [](State &s) {
+             s.CGAS(1) = 0.0f; // no storage term, so the work term stands alone
+             s.P1(1) = 1.0e5 + 0.003;
+         },
+         0.0, 0.003},
         {"steam and hydrogen enter at TGROV",
          [](State &s) {
              packed(s.CPCOEF, s.NBOX)(1, 3) = 2000.0f;
@@ -354,24 +360,43 @@ TEST(HeatStep, RejectionPutsBackTheAttemptAndSkipsTheWalls) {
 
     s->ITRMAX = 100;
     EXPECT_EQ(HEATTR(*s), 0);
-    EXPECT_TRUE(s->memo.walls_before_step.saved) << "the wall step did not run";
+    EXPECT_TRUE(s->memo.walls_before_step.saved) << "the walls were not kept";
+    EXPECT_NE(twall(*s, 0), 320.0) << "the wall step did not run";
 }
 
 // The walls of an accepted heat step are kept as they were before its wall step, so that
-// a transport rejecting the attempt starts the repeated attempt from them.
+// a transport rejecting the attempt starts the repeated attempt from them: a step taken
+// in two attempts (the first rejected by the transport) leaves the wall node temperatures
+// and the condensation heat flux of one attempt over the shorter step. The box condenses
+// on the wall (1000 W/m2 per attempt) and the gas is cooler than the wall.
 TEST(HeatStep, TransportRejectionPutsTheWallsBack) {
-    auto s = boxes(1);
-    add_wall(*s, 320.0f, 10.0f, 20.0f);
-    auto qenvir = packed(s->QENVIR, 1);
-    qenvir(1, 1) = 7.0f;
-    ASSERT_EQ(HEATTR(*s), 0);
-    // Whatever the wall step did, the transport's rejection puts back what it started from.
-    packed(s->TWALL, 1, 1, 0)(1, 0) = 330.0;
-    qenvir(1, 1) = 9.0f;
-    restore_walls(*s);
-    EXPECT_EQ(twall(*s, 0), 320.0);
-    EXPECT_EQ(twall(*s, 1), 320.0);
-    EXPECT_EQ(qenvir(1, 1), 7.0f);
+    auto condensing_box = [] {
+        auto s = boxes(1);
+        add_wall(*s, 320.0f, 10.0f, 20.0f);
+        packed(s->QENVIR, 1)(1, 1) = 7.0f;
+        packed(s->BETA, 1)(1, 1) = 0.01f;
+        packed(s->ROVS, 1)(1, 1) = 0.05f;
+        s->ROV(1) = 0.1f;
+        s->RV(1) = 2.0e6f;
+        return s;
+    };
+    auto repeated = condensing_box();
+    ASSERT_EQ(HEATTR(*repeated), 0);
+    ASSERT_NE(twall(*repeated, 0), 320.0) << "the wall step did not run";
+    // The transport rejects: the box state and the walls go back, the step is halved.
+    repeated->T1(1) = repeated->T0(1);
+    restore_walls(*repeated);
+    repeated->DT = 0.5f;
+    ASSERT_EQ(HEATTR(*repeated), 0);
+
+    auto once = condensing_box();
+    once->DT = 0.5f;
+    ASSERT_EQ(HEATTR(*once), 0);
+
+    EXPECT_EQ(twall(*repeated, 0), twall(*once, 0));
+    EXPECT_EQ(twall(*repeated, 1), twall(*once, 1));
+    EXPECT_EQ(packed(repeated->QENVIR, 1)(1, 1), packed(once->QENVIR, 1)(1, 1));
+    EXPECT_NEAR(packed(once->QENVIR, 1)(1, 1), 1007.0f, 0.01f);
 }
 
 // A closed box (100 m3, 1e5 J/K) behind one wall of 20 m2 whose side 2 faces an
@@ -401,8 +426,9 @@ TEST(HeatStep, EnergyOfABoxAndItsWall) {
         auto tw = packed(s->TWALL, 1, 1, 0);
 
         ASSERT_EQ(HEATTR(*s), 0) << c.name;
-        if (c.gas != c.wall && tw(1, 0) == static_cast<double>(c.wall))
-            GTEST_SKIP() << "the wall conduction step leaves the walls unchanged";
+        if (c.gas != c.wall) {
+            ASSERT_NE(tw(1, 0), static_cast<double>(c.wall)) << c.name << ": no wall step";
+        }
 
         const double T1 = s->T1(1), dt = s->DT;
         const double gas_gain = 1.0e5 * (T1 - c.gas) - 100.0 * c.dp;

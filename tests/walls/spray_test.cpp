@@ -235,6 +235,44 @@ TEST(Spray, ReceivingLevelTakesItsShareAtTheNextEvaluation) {
         EXPECT_EQ(v, 0.0f) << "box 2";
 }
 
+// Box 3 is fed by junction 1 from box 1 (half) and junction 2 from box 2 (a quarter).
+// The last junction of its list whose source box passes spray on sets what enters it;
+// the flows are not added, and a source that passes nothing leaves the entering spray as
+// it was.
+TEST(Spray, LastFeedingJunctionThatPassesSpraySetsTheEnteringSpray) {
+    struct Case {
+        const char *name;
+        float start1, start2;
+        int source;
+        float part;
+    };
+    const Case cases[] = {
+        {"both pass: the later junction", 0.0f, 0.0f, 2, 0.25f},
+        {"box 2 passes nothing: junction 1", 0.0f, 1.0e3f, 1, 0.5f},
+        {"neither passes: kept", 1.0e3f, 1.0e3f, 0, 0.0f},
+    };
+    for (const Case &c : cases) {
+        auto s = spray_model(3, {{1, 2}, {3}}, {{1, 3, 0.5f}, {2, 3, 0.25f}});
+        s->GSPR0(1) = 20.0f;
+        s->TSPR0(1) = 300.0f;
+        s->GSPR0(2) = 8.0f;
+        s->TSPR0(2) = 290.0f;
+        s->TIMESP(1) = c.start1;
+        s->TIMESP(2) = c.start2;
+        packed(s->SPG, 3)(3, 1) = 4.0f; // handed over at the previous evaluation
+        packed(s->SPT, 3)(3, 1) = 310.0f;
+        SPRAY(*s);
+        if (c.source == 0) {
+            EXPECT_EQ(spg(*s, 3, 1), 4.0f) << c.name;
+            EXPECT_EQ(spt(*s, 3, 1), 310.0f) << c.name;
+        } else {
+            EXPECT_GT(spg(*s, c.source, 2), 0.0f) << c.name;
+            EXPECT_EQ(spg(*s, 3, 1), c.part * spg(*s, c.source, 2)) << c.name;
+            EXPECT_EQ(spt(*s, 3, 1), spt(*s, c.source, 2)) << c.name;
+        }
+    }
+}
+
 // Just below the triple point the saturated vapour density has a kink, and for these
 // inputs the drop-temperature iterates cycle without end; the evaluation stops after its
 // last pass and hands on that iterate.
