@@ -1,5 +1,6 @@
 #include "core/fault.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace koral {
@@ -8,6 +9,12 @@ std::string system_reason(int error_number) {
     if (error_number == 0)
         return "no reason given by the system";
     return std::strerror(error_number);
+}
+
+std::string message_number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
 }
 
 void index_fault(long index, long lower, long upper) {

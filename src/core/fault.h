@@ -27,6 +27,9 @@ struct RunFault : Fault {
 // its error number.
 std::string system_reason(int error_number);
 
+// A value for a message, with nine significant digits, independent of the locale.
+std::string message_number(double v);
+
 [[noreturn]] void index_fault(long index, long lower, long upper);
 [[noreturn]] void place_fault(long place, long capacity);
 

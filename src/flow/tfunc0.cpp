@@ -32,12 +32,6 @@ constexpr I4 NSPECIES = 5;
 // this share of its gas density.
 constexpr float NONCONDENSABLE_SHARE = 0.01f;
 
-std::string num(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-    return buf;
-}
-
 // Latent heat RV [J/kg] at the box pressure P1 [Pa]. Off the table's pressure column
 // the lookup writes nothing and the box keeps the latent heat it has; a box that has
 // none yet takes the value at the nearest end of the table, so that the break and
@@ -58,9 +52,9 @@ void first_box_pass(State &s, const I4 &i) {
     // Every later quotient by the gas density or molar mass of the box would be
     // meaningless: the model has no box without gas.
     if (!(s.ROGAS(i) > 0.0f))
-        throw RunFault("box " + std::to_string(i) + ": gas density ROGAS is " + num(s.ROGAS(i)) +
-                       " kg/m3 at model time " + num(s.TIMEF) +
-                       " s; a box without gas has no molar mass");
+        throw RunFault("box " + std::to_string(i) + ": gas density ROGAS is " +
+                       message_number(s.ROGAS(i)) + " kg/m3 at model time " +
+                       message_number(s.TIMEF) + " s; a box without gas has no molar mass");
     s.AMJU(i) = s.ROGAS(i) / (s.ROAR(i) / MN2 + s.ROV(i) / MV + s.ROH2(i) / MH2 + s.ROO2(i) / MO2 +
                               s.ROARG(i) / MAR + s.ROKR(i) / MKR + s.ROXE(i) / MXE);
     float dust = 0.0f;

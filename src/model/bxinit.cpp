@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/fault.h"
+
 #include "model/connection_tables.h"
 #include "walls/twinit.h"
 
@@ -17,13 +19,6 @@ std::string area_text(float v) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
-}
-
-// A value for a message, in the C locale.
-std::string number_text(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-    return buf;
 }
 
 template <typename T>
@@ -64,9 +59,9 @@ void ideal_gas_state(State &s) {
         // pressure beyond it; every later step would be computed from it.
         if (!std::isfinite(s.P0(i)))
             throw InputError("box " + std::to_string(i) + ": the initial pressure " +
-                             number_text(s.P0(i)) + " Pa from gas density " +
-                             number_text(s.ROGAS(i)) + " kg/m3 and temperature " +
-                             number_text(s.T1(i)) + " K is not a finite number");
+                             message_number(s.P0(i)) + " Pa from gas density " +
+                             message_number(s.ROGAS(i)) + " kg/m3 and temperature " +
+                             message_number(s.T1(i)) + " K is not a finite number");
         s.P1(i) = s.P0(i);
         S = static_cast<float>(static_cast<double>(S) + s.P0(i));
         s.T0(i) = s.T1(i);
@@ -79,7 +74,7 @@ void ideal_gas_state(State &s) {
     s.PMEAN = S / static_cast<float>(s.NBOX);
     // Finite pressures whose sum overflows leave no mean to measure deviations from.
     if (!std::isfinite(s.PMEAN))
-        throw InputError("the mean initial pressure of the boxes is " + number_text(s.PMEAN) +
+        throw InputError("the mean initial pressure of the boxes is " + message_number(s.PMEAN) +
                          ", not a finite number; the initial pressures are too large for the "
                          "model");
     for (I4 i = 1; i <= s.NBOX; ++i) {

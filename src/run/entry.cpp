@@ -24,13 +24,6 @@ namespace koral {
 
 namespace {
 
-// A number for a message, in the C locale.
-std::string num(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-    return buf;
-}
-
 // Stops the run when a box pressure, temperature, gas density or dust density is no
 // longer a finite number after an accepted step: everything later would be computed
 // from it.
@@ -55,8 +48,9 @@ void check_box_state(State &s) {
                 value = RODUSTCOMP(i, c);
             }
         if (!quantity.empty())
-            throw RunFault("box " + std::to_string(i) + ": " + quantity + " is " + num(value) +
-                           " after the step to model time " + num(s.TIMEF) + " s");
+            throw RunFault("box " + std::to_string(i) + ": " + quantity + " is " +
+                           message_number(value) + " after the step to model time " +
+                           message_number(s.TIMEF) + " s");
     }
 }
 
@@ -83,8 +77,8 @@ std::int32_t KORAL_STEP(State &s, const float &end_time, const StepPhases &phase
     for (;;) {
         // Start of a step: a step that is not positive would never reach the end time.
         if (s.DTNEW <= 0.0f)
-            throw RunFault("the proposed time step " + num(s.DTNEW) +
-                           " s is not positive at model time " + num(s.TIMEF) + " s");
+            throw RunFault("the proposed time step " + message_number(s.DTNEW) +
+                           " s is not positive at model time " + message_number(s.TIMEF) + " s");
         // Clip the step to the remaining time; the clipped value stays proposed.
         const float remaining = s.TEND - s.TIMEF;
         if (!(s.DTNEW < remaining))
@@ -118,15 +112,17 @@ std::int32_t KORAL_STEP(State &s, const float &end_time, const StepPhases &phase
             if (++rejected >= MAX_REJECTED_ATTEMPTS)
                 throw RunFault("time step rejected " + std::to_string(rejected) +
                                " times in a row at model time " +
-                               num(s.TIME - static_cast<double>(s.DT)) + " s: step length " +
-                               num(s.DT) + " s, last rejected by " + rejected_by);
+                               message_number(s.TIME - static_cast<double>(s.DT)) +
+                               " s: step length " + message_number(s.DT) + " s, last rejected by " +
+                               rejected_by);
         }
 
         // The attempt is accepted. A step too short to move the model time would be
         // repeated without end, never reaching the end time.
         if (s.TIME == step_start)
-            throw RunFault("the accepted time step " + num(s.DT) +
-                           " s does not advance the model time " + num(step_start) + " s");
+            throw RunFault("the accepted time step " + message_number(s.DT) +
+                           " s does not advance the model time " + message_number(step_start) +
+                           " s");
         phases.SPRAY(s);
         phases.TFUNC1(s);
         s.TIMEF = static_cast<float>(s.TIME);

@@ -24,12 +24,6 @@ float entering(float heat_capacity_flow) {
     return heat_capacity_flow > 0.0f ? heat_capacity_flow : 0.0f;
 }
 
-std::string num(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-    return buf;
-}
-
 // A box without any matter has no heat capacity: its energy row would be undefined and
 // every repeated attempt would fail the same way.
 void check_box_contents(State &s) {
@@ -40,8 +34,8 @@ void check_box_contents(State &s) {
             throw RunFault("box " + std::to_string(i) +
                            " holds no matter: the total density of its gas, drops, spray water "
                            "and dust is " +
-                           num(total) + " kg/m3 in the heat step to model time " + num(s.TIMEF) +
-                           " s, so its temperature is undefined");
+                           message_number(total) + " kg/m3 in the heat step to model time " +
+                           message_number(s.TIMEF) + " s, so its temperature is undefined");
     }
 }
 
