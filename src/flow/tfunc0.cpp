@@ -1,6 +1,5 @@
 #include "flow/tfunc0.h"
 
-#include <cstdio>
 #include <string>
 
 #include "core/fault.h"

@@ -1,7 +1,6 @@
 #include "run/entry.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>

@@ -1,7 +1,6 @@
 #include "walls/heattr.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "core/fault.h"
