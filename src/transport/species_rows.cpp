@@ -9,8 +9,8 @@ namespace {
 // Largest sub-step count that is built; one above the five that a solve may use.
 constexpr I4 NSUB_LIMIT = 6;
 
-// The skeleton of every balance: upwind junction coefficients, the storage term of one
-// sub-step and the sub-step rule. D(i) is the implicit sink of the quantity [m3/s],
+// What the rows of every transported component share: upwind junction coefficients, the storage
+// term of one sub-step and the sub-step rule. D(i) is the implicit sink of the quantity [m3/s],
 // rhs(i, V) its right-hand side given the storage coefficient V = VOL NSUB / DT [m3/s].
 template <typename Sink, typename Rhs>
 void upwind_rows(I4 NBOX, View2<I4> MXCONN, View2<I4> MXIV, View1<float> VEL1, View1<float> VOL,

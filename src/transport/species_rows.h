@@ -1,6 +1,6 @@
 #pragma once
-// Rows of the implicit first-order upwind mass balance of one transported quantity,
-// one row per box, in the row format of RELAX (util/relax.h).
+// Coefficient rows of the implicit upwind mass balance of one transported gas or dust
+// component, one row per box, in the layout that RELAX solves (util/relax.h).
 //
 // One sub-step of length DT / NSUB gives for box i, with X the new density and X_old
 // the value X holds when the rows are built:

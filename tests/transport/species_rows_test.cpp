@@ -18,16 +18,16 @@ namespace {
 
 // One row routine: its density in the state, its implicit sink D and a call that sets
 // its own terms and builds the rows.
-struct Member {
+struct RowRoutine {
     const char *name;
     A1<float, 10> State::*X;
     float D;
     std::function<void(State &, I4 &)> build;
 };
 
-// The terms of each member have one value in every box; the right-hand sides expected
+// The terms of each routine have one value in every box; the right-hand sides expected
 // below follow from them and from the densities X(i) = i.
-std::vector<Member> members() {
+std::vector<RowRoutine> row_routines() {
     auto rows = [](State &s) {
         return std::make_tuple(packed(s.MXCONN, s.NBOX, 1, 0), packed(s.MXIV, s.NBOX, 1, 1),
                                packed(s.CFGL, s.NBOX, 1, 0));
@@ -107,7 +107,7 @@ std::vector<Member> members() {
     };
 }
 
-// Right-hand side of each member for X(i) = i and storage coefficients V = 1, 1, 2.
+// Right-hand side of each routine for X(i) = i and storage coefficients V = 1, 1, 2.
 const std::map<std::string, std::vector<float>> expected_rhs = {
     {"ROVCF", {0.25f, 1.0f, 4.75f}},     // X (V - 0.25) + 0.5 + 1 + 2 + 4 + 8 - 16
     {"ROH2CF", {4.5f, 5.5f, 9.5f}},      // X V - 0.5 + 4
@@ -127,8 +127,8 @@ float cf(State &s, int i, int k) {
 
 // Boxes 1 and 2 (2 m3) are joined by two parallel junctions 1 -> 2 carrying 0.5 and
 // 0.25 m3/s; box 3 (4 m3) has no junction. DT = 2 s, so V = VOL / DT = 1, 1, 2.
-TEST(SpeciesRows, UpwindRowsOfEveryMemberForBothDirectionsAndStill) {
-    for (const auto &member : members()) {
+TEST(SpeciesRows, UpwindRowsOfEveryComponentForBothDirectionsAndStill) {
+    for (const auto &routine : row_routines()) {
         for (const float dir : {1.0f, -1.0f, 0.0f}) {
             auto s = transport_model(3, {{1, 2}, {1, 2}});
             s->VOL(1) = 2.0f;
@@ -140,16 +140,17 @@ TEST(SpeciesRows, UpwindRowsOfEveryMemberForBothDirectionsAndStill) {
             s->VEL1(2) = 0.5f * dir;
             s->SEC(2) = 0.5f;
             for (int i = 1; i <= 3; ++i)
-                (s.get()->*member.X)(i) = static_cast<float>(i);
+                (s.get()->*routine.X)(i) = static_cast<float>(i);
             for (int k = 1; k <= 70; ++k)
                 s->CFGL.place(k) = -99.0f;
             I4 NSUB = 1;
-            member.build(*s, NSUB);
+            routine.build(*s, NSUB);
 
-            const std::string what = std::string(member.name) + " direction " + std::to_string(dir);
+            const std::string what =
+                std::string(routine.name) + " direction " + std::to_string(dir);
             EXPECT_EQ(NSUB, 1) << what;
-            const float D = member.D;
-            const auto &rhs = expected_rhs.at(member.name);
+            const float D = routine.D;
+            const auto &rhs = expected_rhs.at(routine.name);
             // The box that receives gets both flows as neighbour coefficients; the box
             // that gives has them on its diagonal. Still junctions give nothing.
             const float in1 = dir < 0 ? 0.5f : 0.0f, in2 = dir < 0 ? 0.25f : 0.0f;
@@ -175,7 +176,7 @@ TEST(SpeciesRows, UpwindRowsOfEveryMemberForBothDirectionsAndStill) {
 
 // Box 2 (1 m3) receives q m3/s from box 1 over a step of 1 s: the count is the
 // smallest that keeps the inflow below VOL NSUB / DT, equality taking one more, and 6
-// when five are not enough. Every member counts alike.
+// when five are not enough. Every component counts alike.
 TEST(SpeciesRows, SubStepCountFollowsTheInflow) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
@@ -188,17 +189,17 @@ TEST(SpeciesRows, SubStepCountFollowsTheInflow) {
         {4.5f, 1, 5}, {5.0f, 1, 6}, {40.0f, 1, 6}, {0.5f, 3, 3}, // the count never goes down
         {nan, 1, 1},                                             // not a number lets the rows stand
     };
-    for (const auto &member : members()) {
+    for (const auto &routine : row_routines()) {
         for (const auto &c : cases) {
             auto s = transport_model(2, {{1, 2}});
             s->VEL1(1) = c.q;
             I4 NSUB = c.start;
-            member.build(*s, NSUB);
-            EXPECT_EQ(NSUB, c.nsub) << member.name << " q " << c.q;
+            routine.build(*s, NSUB);
+            EXPECT_EQ(NSUB, c.nsub) << routine.name << " q " << c.q;
             // Every row is built with the final count: V = NSUB.
             if (!std::isnan(c.q)) {
-                EXPECT_EQ(cf(*s, 2, 0), -static_cast<float>(c.nsub) - member.D)
-                    << member.name << " q " << c.q;
+                EXPECT_EQ(cf(*s, 2, 0), -static_cast<float>(c.nsub) - routine.D)
+                    << routine.name << " q " << c.q;
             }
         }
     }
