@@ -1,5 +1,6 @@
 #include "core/fault.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +16,22 @@ std::string message_number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.9g", v);
     return buf;
+}
+
+namespace {
+template <typename Real> std::string shortest_text(Real v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+} // namespace
+
+std::string real_text(float v) {
+    return shortest_text(v);
+}
+
+std::string real_text(double v) {
+    return shortest_text(v);
 }
 
 void index_fault(long index, long lower, long upper) {

@@ -30,6 +30,10 @@ std::string system_reason(int error_number);
 // A value for a message, with nine significant digits, independent of the locale.
 std::string message_number(double v);
 
+// Shortest decimal form of a value that reads back to it, independent of the locale.
+std::string real_text(float v);
+std::string real_text(double v);
+
 [[noreturn]] void index_fault(long index, long lower, long upper);
 [[noreturn]] void place_fault(long place, long capacity);
 

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -26,13 +25,6 @@ namespace {
     std::getline(std::cin, answer);
     std::cout << "PAUSE" << std::endl;
     throw InputError(std::string(MODEL_FILE) + ": no such file in the working directory");
-}
-
-// Shortest decimal form of a single-precision value, independent of the locale.
-std::string number_text(float v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
 }
 
 } // namespace
@@ -94,8 +86,8 @@ std::string wall_status_detail(const State &s, std::int32_t status) {
             for (int j = 2; j <= s.NWLAYR(w); ++j)
                 if (!(s.DELWAL(w, j) > s.DELWAL(w, j - 1)))
                     return "wall " + std::to_string(w) + ": layer " + std::to_string(j) +
-                           " ends at " + number_text(s.DELWAL(w, j)) + " m, layer " +
-                           std::to_string(j - 1) + " at " + number_text(s.DELWAL(w, j - 1)) + " m";
+                           " ends at " + real_text(s.DELWAL(w, j)) + " m, layer " +
+                           std::to_string(j - 1) + " at " + real_text(s.DELWAL(w, j - 1)) + " m";
         return "";
     }
     if (status < 3 || status > 6)

@@ -2,7 +2,6 @@
 // set between them, the layouts the tables are left in, the checks of counts, codes
 // and physical values, and the wall-data tests that give the status.
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <string>
 
@@ -90,13 +89,6 @@ std::string range_text(const char *member, int first, int n) {
         return index_text(member, first);
     return std::string(member) + "(" + std::to_string(first) + ".." +
            std::to_string(first + n - 1) + ")";
-}
-
-// Shortest decimal form of a single-precision value, independent of the locale.
-std::string real_text(float v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
 }
 
 // The reads of the items and the checks of what they bring, on top of the

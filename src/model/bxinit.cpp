@@ -1,6 +1,5 @@
 #include "model/bxinit.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -12,13 +11,6 @@
 namespace koral {
 
 namespace {
-
-// Shortest decimal form of a single-precision value, independent of the locale.
-std::string area_text(float v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
 
 template <typename T>
 void fill_surface_table(I4 NBOX, I4 NENV, I4 NFLMAX, View2<T> table, View2<T> boxes,
@@ -130,7 +122,7 @@ void check_surfaces_faced_by_walls(State &s) {
             if (!faced)
                 throw InputError("box " + std::to_string(i) + ", surface group " +
                                  std::to_string(j) + ": it has an area of " +
-                                 area_text(FLAT(i, j)) +
+                                 real_text(FLAT(i, j)) +
                                  " m2 but no wall side faces it (item 52 gives the box and "
                                  "surface group of each wall side)");
         }

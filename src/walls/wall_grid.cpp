@@ -1,6 +1,5 @@
 #include "walls/wall_grid.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -15,13 +14,6 @@
 namespace koral {
 
 namespace {
-
-// Shortest decimal form of a value, independent of the locale.
-template <typename Real> std::string real_text(Real v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
 
 [[noreturn]] void wall_error(std::int32_t w, const std::string &what) {
     throw InputError("wall " + std::to_string(w) + ": " + what);
