@@ -61,6 +61,33 @@ float right_hand_side(const State &s, const Factors &c, I4 i, float flows, float
     return static_cast<float>(static_cast<double>(sources) + stored);
 }
 
+// Sums over the junction ends of box i: the coupling coefficients written into the
+// neighbour columns of its row, and the net molar inflow at the velocities v.
+struct JunctionSums {
+    float total = 0.0f; // sum of the coupling coefficients [mol/(Pa s)]
+    float flows = 0.0f; // net molar inflow [mol/s]
+};
+
+// With `fixed_held` a junction held at a fixed velocity (forced outflow, critical flow)
+// does not answer the pressures: its column is 0, though its flow still counts.
+JunctionSums junction_columns(State &s, View2<I4> mx, View2<I4> iv, View2<float> cf, I4 i,
+                              View1<float> v, bool fixed_held) {
+    JunctionSums sums;
+    for (I4 j = 1; j <= mx(i, 0); ++j) {
+        const I4 k = iv(i, j);
+        if (fixed_held && s.memo.IVMAX(k) != 0) {
+            cf(i, j) = 0.0f;
+        } else {
+            const float q = coupling(s, k);
+            cf(i, j) = q;
+            sums.total = sums.total + q;
+        }
+        const float flow = molar_flow(s, k, v(k));
+        sums.flows = mx(i, j) < 0 ? sums.flows - flow : sums.flows + flow;
+    }
+    return sums;
+}
+
 } // namespace
 
 void PCF(State &s) {
@@ -69,24 +96,10 @@ void PCF(State &s) {
     const auto iv = packed(s.MXIV, s.NBOX, 1, 1);
     const auto cf = packed(s.CFP, s.NBOX, 1, 0);
     for (I4 i = 1; i <= s.NBOX; ++i) {
-        const I4 n = mx(i, 0);
-        float total = 0.0f;
-        float flows = 0.0f;
-        for (I4 j = 1; j <= n; ++j) {
-            const I4 k = iv(i, j);
-            if (s.memo.IVMAX(k) != 0) {
-                cf(i, j) = 0.0f; // a fixed velocity does not answer the pressures
-            } else {
-                const float q = coupling(s, k);
-                cf(i, j) = q;
-                total = total + q;
-            }
-            const float flow = molar_flow(s, k, s.VELF(k));
-            flows = mx(i, j) < 0 ? flows - flow : flows + flow;
-        }
+        const JunctionSums sums = junction_columns(s, mx, iv, cf, i, view(s.VELF), true);
         const float S = storage(s, c, i);
-        cf(i, 0) = -total - S;
-        cf(i, n + 1) = right_hand_side(s, c, i, flows, S, s.PDL0(i));
+        cf(i, 0) = -sums.total - S;
+        cf(i, mx(i, 0) + 1) = right_hand_side(s, c, i, sums.flows, S, s.PDL0(i));
     }
 }
 
@@ -96,20 +109,10 @@ void DPCF(State &s) {
     const auto iv = packed(s.MXIV, s.NBOX, 1, 1);
     const auto cf = packed(s.CFP, s.NBOX, 1, 0);
     for (I4 i = 1; i <= s.NBOX; ++i) {
-        const I4 n = mx(i, 0);
-        float total = 0.0f;
-        float flows = 0.0f;
-        for (I4 j = 1; j <= n; ++j) {
-            const I4 k = iv(i, j);
-            const float q = coupling(s, k);
-            cf(i, j) = q;
-            total = total + q;
-            const float flow = molar_flow(s, k, s.VEL1(k));
-            flows = mx(i, j) < 0 ? flows - flow : flows + flow;
-        }
-        cf(i, 0) = -total;
+        const JunctionSums sums = junction_columns(s, mx, iv, cf, i, view(s.VEL1), false);
+        cf(i, 0) = -sums.total;
         const float S = storage(s, c, i);
-        cf(i, n + 1) = right_hand_side(s, c, i, flows, S, s.PDL0(i) - s.PDL1(i));
+        cf(i, mx(i, 0) + 1) = right_hand_side(s, c, i, sums.flows, S, s.PDL0(i) - s.PDL1(i));
     }
     // The reference box: the most connections, the last of equal counts.
     I4 reference = 1;
