@@ -345,9 +345,34 @@ struct GASPRP {
     float CPXE = 20.79f;
 };
 
+// The tests by which a solver rejects an attempt of a step.
+enum class RejectionTest : I4 {
+    none,              // no test recorded
+    solve_failed,      // a linear solve broke off in sweep `count`
+    correction_failed, // the imbalance `first` was above BALMAX, its correction broke off
+    sweeps,            // a linear solve needed `count` sweeps, more than ITRMAX
+    velocity_stages,   // the two velocity stages of `junction` disagree beyond EPSVEL
+    imbalance,         // the largest relative mass imbalance `first` stayed above BALMAX
+    substeps,          // a transported component needed more sub-steps than a step allows
+};
+
+// The test that rejected an attempt and its values, so that a run stopped by
+// rejections can say what to change.
+struct Rejection {
+    RejectionTest test = RejectionTest::none;
+    const char *what = ""; // the solve or the transported component
+    I4 count = 0;          // sweeps of the solve
+    I4 junction = 0;       // the junction of the velocity stages
+    float first = 0.0f;    // first-stage acceleration [m/s2], or the imbalance BALM
+    float second = 0.0f;   // second-stage acceleration [m/s2]
+};
+
 // Values that routines keep between calls (first-call flags, saved work vectors,
 // counters). Each subsystem adds its own members here.
 struct RoutineState {
+    // The test that rejected the last attempt; cleared at the start of every attempt.
+    Rejection rejection;
+
     // Viscosity mixing factors of the gas-property calculation.
     Mat<float, 1, 5, 1, 5> FIJ;
 

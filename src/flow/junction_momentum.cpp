@@ -110,8 +110,11 @@ std::int32_t VCL1(State &s) {
         // than EPSVEL of their mean; a bound of 0 always accepts.
         const float d = std::fabs(a1 - a2);
         const float bound = 0.5f * std::fabs(a1 + a2) * s.EPSVEL;
-        if (d > bound && bound != 0.0f)
+        if (d > bound && bound != 0.0f) {
+            s.memo.rejection = {
+                .test = RejectionTest::velocity_stages, .junction = k, .first = a1, .second = a2};
             return 1;
+        }
     }
     return 0;
 }

@@ -105,11 +105,16 @@ std::int32_t PVEL(State &s) {
 
         PCF(s);
         I4 sweeps = 0;
-        if (solve_pressure_equation(s, sweeps) != 0)
+        if (solve_pressure_equation(s, sweeps) != 0) {
+            s.memo.rejection = {
+                .test = RejectionTest::solve_failed, .what = "pressure", .count = sweeps};
             return reject(s);
+        }
         s.ITRMXO = sweeps;
-        if (s.ITRMXO > s.ITRMAX)
+        if (s.ITRMXO > s.ITRMAX) {
+            s.memo.rejection = {.test = RejectionTest::sweeps, .what = "pressure", .count = sweeps};
             return reject(s);
+        }
         PDLAV = apply_deviation_change(s);
 
         if (VCL1(s) != 0) {
@@ -121,6 +126,10 @@ std::int32_t PVEL(State &s) {
         if (!balanced(s)) {
             I4 correction_sweeps = 0;
             if (solve_correction(s, correction_sweeps) != 0) {
+                s.memo.rejection = {.test = RejectionTest::correction_failed,
+                                    .what = "pressure correction",
+                                    .count = correction_sweeps,
+                                    .first = s.BALM};
                 restore_velocities(s);
                 return reject(s);
             }
@@ -141,6 +150,7 @@ std::int32_t PVEL(State &s) {
            view(s.ROGAS), view(s.ROMIX), view(s.AMJU), view(s.AMJUC));
     BALMCL(s);
     if (!balanced(s)) {
+        s.memo.rejection = {.test = RejectionTest::imbalance, .first = s.BALM};
         restore_velocities(s);
         return reject(s);
     }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "core/fault.h"
 #include "flow/pvel.h"
@@ -53,6 +54,78 @@ void check_box_state(State &s) {
     }
 }
 
+// How a linear solve failed: no convergence within its sweeps, or a sweep that met a
+// diagonal too small or a value too large.
+std::string broke_off(const State &s, const std::string &what, I4 sweeps) {
+    if (sweeps > 10000)
+        return "the " + what + " solve did not converge within 10000 sweeps (RLXEPS " +
+               message_number(s.RLXEPS) + ")";
+    return "the " + what + " solve broke off in sweep " + std::to_string(sweeps) +
+           " on a diagonal not above EPSMCH " + message_number(s.EPSMCH) +
+           " or a value of magnitude 1/EPSMCH or more";
+}
+
+// What a rejecting test found, and the setting that governs it; empty when the
+// rejecting phase recorded no test.
+std::string rejection_reason(const State &s, const Rejection &r) {
+    const std::string what = r.what;
+    switch (r.test) {
+    case RejectionTest::none:
+        return "";
+    case RejectionTest::solve_failed:
+        return broke_off(s, what, r.count);
+    case RejectionTest::correction_failed:
+        return "the largest relative mass imbalance BALM " + message_number(r.first) +
+               " was above BALMAX " + message_number(s.BALMAX) + " and " +
+               broke_off(s, what, r.count);
+    case RejectionTest::sweeps:
+        return "the " + what + " solve needed " + std::to_string(r.count) +
+               " sweeps, more than ITRMAX " + std::to_string(s.ITRMAX);
+    case RejectionTest::velocity_stages:
+        return "the two velocity stages of junction " + std::to_string(r.junction) +
+               " disagree: their accelerations " + message_number(r.first) + " and " +
+               message_number(r.second) + " m/s2 differ by more than EPSVEL " +
+               message_number(s.EPSVEL) + " of their mean";
+    case RejectionTest::imbalance:
+        return "the largest relative mass imbalance BALM " + message_number(r.first) +
+               " stayed above BALMAX " + message_number(s.BALMAX);
+    case RejectionTest::substeps:
+        return "the " + what + " needed more than " + std::to_string(r.count) +
+               " sub-steps: the inflow into a box is not below its outflow plus its volume over "
+               "a fifth of the step";
+    }
+    return "";
+}
+
+// A rejecting attempt: the phase, the test it recorded and the step length it had.
+struct RejectedAttempt {
+    const char *by = nullptr;
+    Rejection test;
+    float length = 0.0f;
+};
+
+// The message of a step rejected without end. It names the test behind the last
+// rejection and, when another test rejected the step's first attempt, that one too: as
+// the step shrinks, the test that started the cuts can give way to another.
+std::string rejections_message(const State &s, int rejected, const RejectedAttempt &first,
+                               const RejectedAttempt &last) {
+    auto described = [&](const RejectedAttempt &a) {
+        const std::string reason = rejection_reason(s, a.test);
+        return std::string(a.by) + (reason.empty() ? "" : ": " + reason);
+    };
+    std::string message = "time step rejected " + std::to_string(rejected) +
+                          " times in a row at model time " +
+                          message_number(s.TIME - static_cast<double>(s.DT)) + " s: step length " +
+                          message_number(last.length) + " s, last rejected by " + described(last);
+    const bool same_test = std::string_view(first.by) == last.by &&
+                           first.test.test == last.test.test &&
+                           std::string_view(first.test.what) == last.test.what;
+    if (!same_test)
+        message += "; the first attempt, of " + message_number(first.length) +
+                   " s, was rejected by " + described(first);
+    return message;
+}
+
 } // namespace
 
 const StepPhases &model_phases() {
@@ -87,6 +160,7 @@ std::int32_t KORAL_STEP(State &s, const float &end_time, const StepPhases &phase
         s.TIME = s.TIME + static_cast<double>(s.DT);
 
         int rejected = 0;
+        RejectedAttempt first;
         for (;;) {
             // Start of an attempt: after a rejection, move the end of the step from
             // start + old DT to start + new DT.
@@ -96,6 +170,7 @@ std::int32_t KORAL_STEP(State &s, const float &end_time, const StepPhases &phase
                 s.TIME = s.TIME + static_cast<double>(s.DT);
             }
             s.TIMEF = static_cast<float>(s.TIME);
+            s.memo.rejection = {};
             phases.INPUT(s, s.TIMEF);
             phases.TFUNC0(s);
             phases.SOURCE(s);
@@ -108,12 +183,11 @@ std::int32_t KORAL_STEP(State &s, const float &end_time, const StepPhases &phase
                 rejected_by = "TRANS";
             if (rejected_by == nullptr)
                 break;
+            const RejectedAttempt attempt{rejected_by, s.memo.rejection, s.DT};
+            if (rejected == 0)
+                first = attempt;
             if (++rejected >= MAX_REJECTED_ATTEMPTS)
-                throw RunFault("time step rejected " + std::to_string(rejected) +
-                               " times in a row at model time " +
-                               message_number(s.TIME - static_cast<double>(s.DT)) +
-                               " s: step length " + message_number(s.DT) + " s, last rejected by " +
-                               rejected_by);
+                throw RunFault(rejections_message(s, rejected, first, attempt));
         }
 
         // The attempt is accepted. A step too short to move the model time would be

@@ -26,6 +26,22 @@ enum Quantity : int {
     XENON,
 };
 
+// Names of the transported quantities in messages, by quantity.
+constexpr const char *QUANTITY_NAME[] = {
+    "",
+    "vapour transport",
+    "Cs dust transport",
+    "Sr dust transport",
+    "I dust transport",
+    "nul dust transport",
+    "hydrogen transport",
+    "oxygen transport",
+    "nitrogen transport",
+    "argon transport",
+    "krypton transport",
+    "xenon transport",
+};
+
 enum class Outcome { solved, solve_failed, too_many_substeps };
 
 // Pools as they are at the start of the attempt's transport.
@@ -130,24 +146,32 @@ std::int32_t reject(State &s, int quantity, Outcome outcome) {
 
 // The sub-steps of one quantity X: `rows(NSUB)` builds the balance of one sub-step into
 // CFGL (raising NSUB where the inflow needs it), RELAX solves it in place, and
-// `solved(NSUB)` sees every accepted sub-step solution.
+// `solved(NSUB)` sees every accepted sub-step solution. A failure is recorded as the
+// reason of the rejection.
 template <typename Rows, typename Solved>
-Outcome substeps(State &s, View1<float> X, Rows rows, Solved solved) {
+Outcome substeps(State &s, int quantity, View1<float> X, Rows rows, Solved solved) {
+    const char *what = QUANTITY_NAME[quantity];
     I4 NSUB = 1;
     I4 k = 0;
     do {
         k = k + 1;
         rows(NSUB);
-        if (NSUB > NSUB_MAX)
+        if (NSUB > NSUB_MAX) {
+            s.memo.rejection = {.test = RejectionTest::substeps, .what = what, .count = NSUB_MAX};
             return Outcome::too_many_substeps;
+        }
         I4 sweeps = 0;
         if (RELAX(s.NBOX, s.MAXCN, view(s.MXCONN), view(s.CFGL), X, s.RLXOMG, s.RLXEPS, s.EPSMCH,
-                  sweeps) == 1)
+                  sweeps) == 1) {
+            s.memo.rejection = {.test = RejectionTest::solve_failed, .what = what, .count = sweeps};
             return Outcome::solve_failed;
+        }
         if (sweeps > s.ITRMXO)
             s.ITRMXO = sweeps;
-        if (sweeps > s.ITRMAX)
+        if (sweeps > s.ITRMAX) {
+            s.memo.rejection = {.test = RejectionTest::sweeps, .what = what, .count = sweeps};
             return Outcome::solve_failed;
+        }
         solved(NSUB);
     } while (k < NSUB);
     return Outcome::solved;
@@ -199,7 +223,7 @@ std::int32_t TRANSP(State &s) {
 
     // Vapour.
     Outcome outcome = substeps(
-        s, view(s.ROV),
+        s, VAPOUR, view(s.ROV),
         [&](I4 &NSUB) {
             ROVCF(s.NBOX, s.MAXCN, MXCONN, MXIV, s.NCONN, view(s.ROV), VEL1, view(s.DCONDW),
                   view(s.SCONDW), view(s.DCONDV), view(s.SCONDV), view(s.SCHMV), view(s.GROV),
@@ -222,7 +246,7 @@ std::int32_t TRANSP(State &s) {
         FILL_DATA_DUST_1(s.NBOX, NCOMP, c, GDUSTCOMP, RODUSTCOMP, GAMDUSTCOMPSED, view(s.GDUST),
                          view(s.RODUST), view(s.GAMDUSTSED));
         outcome = substeps(
-            s, view(s.RODUST),
+            s, DUST + c - 1, view(s.RODUST),
             [&](I4 &NSUB) {
                 RODUSTCF(s.NBOX, s.MAXCN, MXCONN, MXIV, s.NCONN, view(s.RODUST), VEL1,
                          view(s.GAMDUSTSED), view(s.GDUST), VOL, SEC, s.DT, CFGL, NSUB);
@@ -242,7 +266,7 @@ std::int32_t TRANSP(State &s) {
 
     // The other gases, one after the other until one fails; they keep negative values.
     auto gas = [&](int quantity, A1<float, 10> &X, auto rows) -> bool {
-        outcome = substeps(s, view(X), rows, nothing_more);
+        outcome = substeps(s, quantity, view(X), rows, nothing_more);
         if (outcome == Outcome::solved)
             return true;
         reject(s, quantity, outcome);

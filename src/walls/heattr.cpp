@@ -149,12 +149,17 @@ std::int32_t HEATTR(State &s) {
     std::int32_t ITER = 0;
     const std::int32_t failed = RELAX(s.NBOX, s.MAXCN, view(s.MXCONN), view(s.CFGL), view(s.T1),
                                       s.RLXOMG, s.RLXEPS, s.EPSMCH, ITER);
-    if (failed == 1)
+    if (failed == 1) {
+        s.memo.rejection = {
+            .test = RejectionTest::solve_failed, .what = "temperature", .count = ITER};
         return reject_attempt(s);
+    }
     if (ITER > s.ITRMXO)
         s.ITRMXO = ITER;
-    if (ITER > s.ITRMAX)
+    if (ITER > s.ITRMAX) {
+        s.memo.rejection = {.test = RejectionTest::sweeps, .what = "temperature", .count = ITER};
         return reject_attempt(s);
+    }
 
     // Accepted: the walls follow the new gas temperatures. What they are now is kept, so
     // that a transport rejecting this attempt can start the repeated one from it.

@@ -234,6 +234,14 @@ TEST(JunctionMomentum, AcceptanceBoundOfTheTwoStages) {
         s->ROCONM(1) = 1.0f;
         EXPECT_EQ(VCL1(*s), c.result);
         EXPECT_EQ(s->VEL1(1), c.vel1);
+        // A refusal records the junction and its two accelerations for the message of
+        // a run stopped by rejections.
+        if (c.result == 1) {
+            EXPECT_EQ(s->memo.rejection.test, RejectionTest::velocity_stages);
+            EXPECT_EQ(s->memo.rejection.junction, 1);
+            EXPECT_EQ(s->memo.rejection.first, 1.0f);
+            EXPECT_EQ(s->memo.rejection.second, 1.0f - c.zita);
+        }
     }
 }
 

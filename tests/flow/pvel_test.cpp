@@ -262,7 +262,8 @@ TEST(FlowSolution, RejectionsPutBackThePassStart) {
     struct Case {
         const char *name;
         std::function<std::unique_ptr<State>()> make;
-        I4 itrmxo; // expected afterwards
+        I4 itrmxo;          // expected afterwards
+        RejectionTest test; // the reason recorded for the message of the run
     };
     const std::vector<Case> cases = {
         {"the pressure solve fails",
@@ -271,21 +272,21 @@ TEST(FlowSolution, RejectionsPutBackThePassStart) {
              s->GRON2(1) = 1.0e4f; // a pressure rise beyond the solver's bound
              return s;
          },
-         77},
+         77, RejectionTest::solve_failed},
         {"the pressure solve needs more than ITRMAX sweeps",
          [] {
              auto s = loop_network();
              s->ITRMAX = 1;
              return s;
          },
-         -1},
+         -1, RejectionTest::sweeps},
         {"the two stages of the velocity update disagree",
          [] {
              auto s = loop_network();
              s->EPSVEL = 1.0e-9f;
              return s;
          },
-         -1},
+         -1, RejectionTest::velocity_stages},
         {"the correction solve fails on a box whose junctions are all closed",
          [] {
              auto s = network({{1.005e5}, {1.0e5}, {0.99e5}},
@@ -294,21 +295,21 @@ TEST(FlowSolution, RejectionsPutBackThePassStart) {
              s->BALMAX = 0.0f;
              return s;
          },
-         -1},
+         -1, RejectionTest::correction_failed},
         {"the final imbalance exceeds BALMAX",
          [] {
              auto s = loop_network();
              s->BALMAX = 1.0e-30f;
              return s;
          },
-         -1},
+         -1, RejectionTest::imbalance},
         {"the imbalance is not a number",
          [NaN] {
              auto s = loop_network();
              s->SCONDV(2) = NaN;
              return s;
          },
-         -1},
+         -1, RejectionTest::imbalance},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,6 +318,7 @@ TEST(FlowSolution, RejectionsPutBackThePassStart) {
         const Entry e = entry_values(*s);
         EXPECT_EQ(PVEL(*s), 1);
         expect_rejected(*s, e, s->DT);
+        EXPECT_EQ(s->memo.rejection.test, c.test);
         if (c.itrmxo >= 0) {
             EXPECT_EQ(s->ITRMXO, c.itrmxo);
         }

@@ -238,6 +238,84 @@ TEST(StepLoop, StopsAfterOneHundredRejectedAttemptsOfAStep) {
     }
 }
 
+// The message of a run stopped by rejections names the test behind the last rejection
+// with its values and the setting that governs it, and the test behind the first
+// attempt of the step when that was another one.
+TEST(StepLoop, ARunStoppedByRejectionsSaysWhy) {
+    using T = RejectionTest;
+    struct Case {
+        Rejection first, last; // recorded by the first and by every later attempt
+        std::vector<std::string> says;
+        bool names_first;
+    };
+    const Case cases[] = {
+        {{T::sweeps, "pressure", 3},
+         {T::sweeps, "pressure", 2},
+         {"last rejected by PVEL: the pressure solve needed 2 sweeps, more than ITRMAX 1"},
+         false},
+        {{T::imbalance, "", 0, 0, 0.25f},
+         {T::imbalance, "", 0, 0, 0.125f},
+         {"the largest relative mass imbalance BALM 0.125 stayed above BALMAX 0"},
+         false},
+        {{T::velocity_stages, "", 0, 3, 2.0f, -1.0f},
+         {T::velocity_stages, "", 0, 3, 2.0f, -1.0f},
+         {"the two velocity stages of junction 3 disagree: their accelerations 2 and -1 m/s2 "
+          "differ by more than EPSVEL 0.5 of their mean"},
+         false},
+        {{T::substeps, "nitrogen transport", 5},
+         {T::substeps, "nitrogen transport", 5},
+         {"the nitrogen transport needed more than 5 sub-steps"},
+         false},
+        {{T::solve_failed, "temperature", 10001},
+         {T::solve_failed, "temperature", 4},
+         {"last rejected by PVEL: the temperature solve broke off in sweep 4",
+          "not above EPSMCH 0.25"},
+         false},
+        {{T::sweeps, "oxygen transport", 7},
+         {T::solve_failed, "oxygen transport", 10001},
+         {"last rejected by PVEL: the oxygen transport solve did not converge within 10000 "
+          "sweeps (RLXEPS 0.5); the first attempt, of 1 s, was rejected by PVEL: the oxygen "
+          "transport solve needed 7 sweeps, more than ITRMAX 1"},
+         true},
+        {{T::imbalance, "", 0, 0, 0.25f},
+         {T::correction_failed, "pressure correction", 1, 0, 0.125f},
+         {"last rejected by PVEL: the largest relative mass imbalance BALM 0.125 was above "
+          "BALMAX 0 and the pressure correction solve broke off in sweep 1",
+          "; the first attempt, of 1 s, was rejected by PVEL: the largest relative mass "
+          "imbalance BALM 0.25 stayed above BALMAX 0"},
+         true},
+        {{}, {}, {"last rejected by PVEL"}, false}, // a phase that records no test
+    };
+    for (const Case &c : cases) {
+        auto s = model(1.0f);
+        s->ITRMAX = 1;
+        s->BALMAX = 0.0f;
+        s->EPSVEL = 0.5f;
+        s->RLXEPS = 0.5f;
+        s->EPSMCH = 0.25f;
+        Recorder r;
+        StepPhases p = r.phases();
+        int calls = 0;
+        p.PVEL = [&](State &st) {
+            if (++calls == 1)
+                return 0; // step 1 is accepted
+            st.memo.rejection = calls == 2 ? c.first : c.last;
+            st.DTNEW = st.DT * st.DTCUT;
+            return 1;
+        };
+        try {
+            KORAL_STEP(*s, 3.0f, p);
+            ADD_FAILURE() << "the rejections did not stop the run";
+        } catch (const RunFault &f) {
+            const std::string m = f.what();
+            for (const std::string &part : c.says)
+                EXPECT_NE(m.find(part), std::string::npos) << part << "\n" << m;
+            EXPECT_EQ(m.find("the first attempt") != std::string::npos, c.names_first) << m;
+            EXPECT_EQ(m.back() != ':' && m.back() != ' ', true) << m;
+        }
+    }
+}
+
 TEST(StepLoop, NonFiniteBoxStateAfterAStepStopsTheRun) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

@@ -16,6 +16,7 @@
 #include "core/fault.h"
 #include "output/number_format.h"
 #include "run/entry.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 
 namespace koral {
@@ -255,6 +256,44 @@ TEST_F(WholeRun, UniformModelStaysUniform) {
         for (I4 n = 0; n <= s.NWSTEP(w); ++n)
             EXPECT_NEAR(s.TWALL.place(w + s.NWALL * n), temperature, 1e-3)
                 << "wall " << w << ", node " << n;
+}
+
+// Settings that no step can meet stop the run after 100 rejections of one step, with a
+// message that names the setting and the values that failed it.
+TEST_F(WholeRun, ASettingNoStepCanMeetStopsTheRunNamingIt) {
+    struct Case {
+        const char *item; // the item whose value changes
+        const char *from; // its value in the example
+        const char *to;   // the value no step can meet
+        const char *says; // what the message names
+    };
+    const Case cases[] = {
+        {"Item 24: BALMAX", "\n1.0E-3\n", "\n0\n",
+         "rejected by PVEL: the largest relative mass imbalance BALM "},
+        {"Item 25: ITRMAX", "\n100\n", "\n1\n", "sweeps, more than ITRMAX 1"},
+    };
+    const std::string example = testing_support::read_text(EXAMPLE);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        std::string text = example;
+        const auto item = text.find(c.item);
+        ASSERT_NE(item, std::string::npos);
+        const auto value = text.find(c.from, item);
+        ASSERT_NE(value, std::string::npos);
+        text.replace(value, std::string(c.from).size(), c.to);
+        const fs::path model = fs::absolute("changed.input");
+        testing_support::write_text(model, text);
+        try {
+            const ModelRun run(model, model_phases(), std::string(c.item).substr(8));
+            ADD_FAILURE() << "the run reached " << run.s->TIMEF << " s";
+        } catch (const RunFault &f) {
+            const std::string m = f.what();
+            EXPECT_EQ(f.status, 2);
+            EXPECT_NE(m.find("rejected 100 times in a row"), std::string::npos) << m;
+            EXPECT_NE(m.find(c.says), std::string::npos) << m;
+        }
+        fs::remove(model);
+    }
 }
 
 } // namespace koral

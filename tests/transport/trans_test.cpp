@@ -259,15 +259,16 @@ TEST(TransportStep, FailureInTheMiddlePutsBackTheAttempt) {
         std::function<void(State &)> fail; // a source that no box can hold
         bool dust_sources_filled;          // the dust comes after the vapour
         float loaded_dust;                 // RODUST(1) left by the dust solves
+        const char *reason;                // the failed solve, as the run's message names it
     };
     const float huge = 1.0e12f;
     const float comp3 = 0.001f * 3 * 1.5f; // component 3 of box 1 at the start
     const Case cases[] = {
-        {"vapour", [=](State &s) { s.GROV(1) = huge; }, false, -8.0f},
-        {"dust component 3", [=](State &s) { s.GI(1) = huge; }, true, comp3},
-        {"hydrogen", [=](State &s) { s.GROH2(1) = huge; }, true, NAN},
-        {"oxygen", [=](State &s) { s.GROO2(2) = huge; }, true, NAN},
-        {"xenon, the last", [=](State &s) { s.GROXE(3) = huge; }, true, NAN},
+        {"vapour", [=](State &s) { s.GROV(1) = huge; }, false, -8.0f, "vapour transport"},
+        {"dust component 3", [=](State &s) { s.GI(1) = huge; }, true, comp3, "I dust transport"},
+        {"hydrogen", [=](State &s) { s.GROH2(1) = huge; }, true, NAN, "hydrogen transport"},
+        {"oxygen", [=](State &s) { s.GROO2(2) = huge; }, true, NAN, "oxygen transport"},
+        {"xenon, the last", [=](State &s) { s.GROXE(3) = huge; }, true, NAN, "xenon transport"},
     };
     for (const auto &c : cases) {
         auto s = attempt_in_progress();
@@ -277,6 +278,8 @@ TEST(TransportStep, FailureInTheMiddlePutsBackTheAttempt) {
         const AttemptStart start = start_of(*s);
         EXPECT_EQ(TRANS(*s), 1) << c.name;
         expect_put_back(*s, start, c.name);
+        EXPECT_EQ(s->memo.rejection.test, RejectionTest::solve_failed) << c.name;
+        EXPECT_STREQ(s->memo.rejection.what, c.reason) << c.name;
         EXPECT_EQ(s->GDUSTCOMP.place(1) == 0.01f, c.dust_sources_filled) << c.name;
         if (std::isnan(c.loaded_dust)) {
             // All four components were solved: RODUST holds the new component 4.
@@ -297,6 +300,9 @@ TEST(TransportStep, TooManySubStepsRejectsWithNothingSolved) {
     expect_put_back(*s, start, "sub-step limit");
     EXPECT_EQ(s->ITRMXO, 3);
     EXPECT_EQ(s->RODUST(1), 0.0f); // no dust was loaded
+    EXPECT_EQ(s->memo.rejection.test, RejectionTest::substeps);
+    EXPECT_STREQ(s->memo.rejection.what, "vapour transport");
+    EXPECT_EQ(s->memo.rejection.count, 5);
 }
 
 // Isolated boxes: the vapour with a source takes two sweeps, everything else one.
@@ -314,6 +320,9 @@ TEST(TransportStep, SweepLimitAcceptsItsOwnCount) {
         EXPECT_EQ(TRANS(*s), c.status) << c.itrmax;
         EXPECT_EQ(s->ITRMXO, 2) << c.itrmax; // raised also by the solve that rejects
         EXPECT_EQ(s->ROV(1), c.status == 0 ? 0.011f : 0.01f) << c.itrmax;
+        EXPECT_EQ(s->memo.rejection.test,
+                  c.status == 0 ? RejectionTest::none : RejectionTest::sweeps)
+            << c.itrmax;
     }
     // A solve that fails outright does not raise the count.
     auto s = transport_model(2, {});

@@ -323,6 +323,14 @@ TEST(HeatStep, AcceptanceBoundaryAtItrmax) {
             s->CGAS(1) = 0.0f;
         EXPECT_EQ(HEATTR(*s), c.status) << c.name;
         EXPECT_EQ(s->ITRMXO, c.itrmxo_after) << c.name;
+        // The reason a run stopped by rejections names.
+        const RejectionTest reason = c.status == 0        ? RejectionTest::none
+                                     : c.no_heat_capacity ? RejectionTest::solve_failed
+                                                          : RejectionTest::sweeps;
+        EXPECT_EQ(s->memo.rejection.test, reason) << c.name;
+        if (c.status == 1) {
+            EXPECT_STREQ(s->memo.rejection.what, "temperature") << c.name;
+        }
         EXPECT_EQ(s->T1(1), c.status == 0 ? 301.0f : 300.0f) << c.name;
     }
 }
