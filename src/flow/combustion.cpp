@@ -1,5 +1,6 @@
 #include "flow/combustion.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,12 @@ namespace koral {
 namespace {
 
 constexpr const char *LOG_NAME = "diagnos.out";
+
+// A failed operation on the combustion log, with the system's reason.
+[[noreturn]] void log_fault(const char *what, int error_number) {
+    throw RunFault(std::string(what) + " the combustion log " + LOG_NAME + ": " +
+                   system_reason(error_number));
+}
 
 // "diagnos.out" connected to a numbered channel while the messages of one call are
 // written. Any failure to open, write or close is a run fault.
@@ -35,22 +42,24 @@ class CombustionLog {
     void open_append() {
         file_ = std::fopen(LOG_NAME, "a");
         if (file_ == nullptr)
-            throw RunFault(std::string("cannot open the combustion log ") + LOG_NAME);
+            log_fault("cannot open", errno);
         channels_.connect(channel_);
     }
 
     void write(std::string_view line) {
         if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
             std::fputc('\n', file_) == EOF)
-            throw RunFault(std::string("cannot write to the combustion log ") + LOG_NAME);
+            log_fault("cannot write to", errno);
     }
 
     void close() {
+        errno = 0;
         const int status = std::fclose(file_);
+        const int error_number = errno;
         file_ = nullptr;
         channels_.disconnect(channel_);
         if (status != 0)
-            throw RunFault(std::string("cannot write to the combustion log ") + LOG_NAME);
+            log_fault("cannot write to", error_number);
     }
 
     // Creates the file when absent, closes it and deletes it: every run starts with

@@ -1,7 +1,10 @@
 #include "input/free_format.h"
 
+#include <cerrno>
 #include <charconv>
+#include <ios>
 #include <limits>
+#include <new>
 
 #include "core/fault.h"
 
@@ -68,7 +71,11 @@ std::string value_position(int k, int n) {
 }
 
 FreeFormatReader::FreeFormatReader(std::istream &in, std::string file_name)
-    : in_(in), file_name_(std::move(file_name)) {}
+    : in_(in), file_name_(std::move(file_name)) {
+    // A line that cannot be read raises its failure instead of ending the file early:
+    // a file cut short by a read error or by memory would be read as a shorter model.
+    in_.exceptions(in_.exceptions() | std::ios::badbit);
+}
 
 std::string FreeFormatReader::at_line(int line) const {
     return file_name_ + ", line " + std::to_string(line);
@@ -81,14 +88,24 @@ int FreeFormatReader::line_of(int k) const {
 }
 
 bool FreeFormatReader::next_line() {
-    if (!std::getline(in_, line_)) {
-        line_.clear();
-        return false;
+    try {
+        if (!std::getline(in_, line_)) {
+            line_.clear();
+            return false;
+        }
+    } catch (const std::bad_alloc &) {
+        unreadable_line("it does not fit in the memory available");
+    } catch (const std::ios_base::failure &) {
+        unreadable_line(system_reason(errno));
     }
     ++line_number_;
     if (!line_.empty() && line_.back() == '\r')
         line_.pop_back();
     return true;
+}
+
+void FreeFormatReader::unreadable_line(const std::string &reason) const {
+    throw InputError(at_line(line_number_ + 1) + ": the line could not be read: " + reason);
 }
 
 void FreeFormatReader::end_of_file(const ReadWhat &what, const std::string &expected) const {

@@ -82,6 +82,7 @@ class FreeFormatReader {
     float parse_real(const Value &v, int k, int n, const ReadWhat &what) const;
     [[noreturn]] void bad_value(const Value &v, int k, int n, const ReadWhat &what,
                                 const std::string &expected) const;
+    [[noreturn]] void unreadable_line(const std::string &reason) const;
     [[noreturn]] void end_of_file(const ReadWhat &what, const std::string &expected) const;
 
     std::istream &in_;

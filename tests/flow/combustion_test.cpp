@@ -218,7 +218,7 @@ TEST_F(CombustionDiagnostics, ALogThatCannotBeOpenedStopsTheRun) {
         DIAGN_FLAME(*s);
         FAIL() << "no fault";
     } catch (const RunFault &fault) {
-        EXPECT_STREQ(fault.what(), "cannot open the combustion log diagnos.out");
+        EXPECT_STREQ(fault.what(), "cannot open the combustion log diagnos.out: Is a directory");
     }
 }
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <functional>
+#include <ios>
+#include <new>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -217,6 +222,58 @@ TEST(FreeFormatReader, HeaderReadsFailAtTheEndOfTheFile) {
         ADD_FAILURE() << "read did not fail";
     } catch (const InputError &e) {
         EXPECT_NE(std::string(e.what()).find("the line after row 4 of item 52"), std::string::npos);
+    }
+}
+
+// A file whose second line cannot be read: the failure is reported, naming the line,
+// and never taken for the end of the file (which would read as a shorter model).
+TEST(FreeFormatReader, ALineThatCannotBeReadIsNotTheEndOfTheFile) {
+    // Gives its first line, then fails as `fail` does.
+    struct Failing : std::streambuf {
+        std::string first = "3\n";
+        std::function<void()> fail;
+        int_type underflow() override {
+            if (gptr() == nullptr) {
+                setg(first.data(), first.data(), first.data() + first.size());
+                return traits_type::to_int_type(first[0]);
+            }
+            fail();
+            return traits_type::eof();
+        }
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> fail;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"memory exhausted", [] { throw std::bad_alloc(); },
+         "koral.input, line 2: the line could not be read: it does not fit in the memory "
+         "available"},
+        {"read error",
+         [] {
+             errno = EIO;
+             throw std::ios_base::failure("read error");
+         },
+         "koral.input, line 2: the line could not be read: Input/output error"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Failing buffer;
+        buffer.fail = c.fail;
+        std::istream in(&buffer);
+        FreeFormatReader r(in, "koral.input");
+        std::int32_t v = 0;
+        r.read_ints(
+            1, [&](int) -> std::int32_t & { return v; }, what);
+        EXPECT_EQ(v, 3);
+        try {
+            r.read_ints(
+                1, [&](int) -> std::int32_t & { return v; }, what);
+            ADD_FAILURE() << "read did not fail";
+        } catch (const InputError &e) {
+            EXPECT_STREQ(e.what(), c.says);
+        }
     }
 }
 
