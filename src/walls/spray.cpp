@@ -53,9 +53,11 @@ void SPRAY(State &s) {
     FVMNMX(1, s.NBOX, view(s.GSPR0), gmin, imin, gmax, imax);
     s.TSPEND = gmax > 0.0f ? SPRAY_ON_END : 0.0f;
 
-    // Every box's spray input first, then one evaluation of the cascade: a box receiving
-    // spray keeps the terms of that evaluation whatever its number, and the held-up water
-    // advances once per step.
+    // Every box's spray input first, then one evaluation of the cascade. The held-up water
+    // of a box with spray input advances once per step. A box without spray input of its
+    // own has its spray terms, held-up water and rate cleared before the evaluation, so as a
+    // receiving box it is evaluated without held-up water; it keeps the terms of that
+    // evaluation, whatever its number, until the next call clears them.
     for (std::int32_t i = 1; i <= s.NBOX; ++i) {
         if (s.GSPR0(i) > 0.0f)
             set_spray_input(s, i);

@@ -407,6 +407,34 @@ TEST(HeatStep, TransportRejectionPutsTheWallsBack) {
     EXPECT_NEAR(packed(once->QENVIR, 1)(1, 1), 1007.0f, 0.01f);
 }
 
+// What was kept is put back once: a restore without a save before it, as a second
+// restore after one save, leaves the walls as they are.
+TEST(HeatStep, WallsArePutBackOncePerSave) {
+    auto s = boxes(1);
+    add_wall(*s, 320.0f, 10.0f, 20.0f);
+    auto &q = packed(s->QENVIR, 1)(1, 1);
+    auto &tw0 = packed(s->TWALL, 1, 1, 0)(1, 0);
+    auto walls_become = [&](double t, float flux) {
+        tw0 = t;
+        q = flux;
+    };
+    walls_become(330.0, 7.0f);
+    restore_walls(*s);
+    EXPECT_EQ(tw0, 330.0) << "nothing kept yet";
+    EXPECT_EQ(q, 7.0f) << "nothing kept yet";
+
+    save_walls(*s);
+    walls_become(340.0, 9.0f);
+    restore_walls(*s);
+    EXPECT_EQ(tw0, 330.0);
+    EXPECT_EQ(q, 7.0f);
+
+    walls_become(350.0, 11.0f);
+    restore_walls(*s);
+    EXPECT_EQ(tw0, 350.0) << "put back a second time";
+    EXPECT_EQ(q, 11.0f) << "put back a second time";
+}
+
 // A closed box (100 m3, 1e5 J/K) behind one wall of 20 m2 whose side 2 faces an
 // environment box without heat transfer. The wall has two surface nodes 0.02 m apart
 // (conductivity 1 W/(m K), diffusivity 1e-6 m2/s: half cells of 1e4 J/(m2 K), conductance

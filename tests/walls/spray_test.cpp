@@ -143,6 +143,9 @@ TEST(Spray, DropsComeToEquilibriumAndCondense) {
         {"cold spray in humid gas", 0.35f, 300.0f, true},
         {"spray at the temperature of saturated gas", saturated_density(350.0f), 350.0f, false},
         {"cold spray in dry gas", 0.01f, 300.0f, false},
+        {"warm spray in moist gas", 0.1f, 330.0f, false},
+        {"warm spray in humid gas", 0.35f, 330.0f, true},
+        {"cold spray in steam-laden gas", 0.6f, 280.0f, true},
     };
     for (const Case &c : cases) {
         auto s = spray_model(1, {{1}});
@@ -157,13 +160,26 @@ TEST(Spray, DropsComeToEquilibriumAndCondense) {
         const float cw = water_heat_capacity(c.spray_temperature);
         const double Cb = double(s->ROGAS(1)) * s->CGAS(1) / s->RV(1);
         const double Cs = 20.0 * cw * s->DT / (s->VOL(1) * double(s->RV(1)));
-        const double sensible = Cb * (T - 350.0) + Cs * (T - c.spray_temperature);
-        // The balance holds to the iteration's tolerance of 0.001 K, whether or not the
-        // vapour condenses (in dry gas the drops cool as if they evaporated, but the
-        // condensation rate never turns negative).
-        const double latent = c.vapour - saturated_density(T);
-        const double per_kelvin = Cb + Cs + (T > 273.16f ? DRODT(T) : 0.0f);
-        EXPECT_NEAR(sensible, latent, 0.002 * per_kelvin) << c.name;
+        // The balance Cb (T - 350) + Cs (T - spray) = vapour - saturated density(T) holds
+        // whether or not the vapour condenses (in dry gas the drops cool as if they
+        // evaporated, but the condensation rate never turns negative). Its root, found by
+        // bisection (the left side less the right one rises with T):
+        auto excess = [&](double x) {
+            return Cb * (x - 350.0) + Cs * (x - c.spray_temperature) - c.vapour +
+                   saturated_density(static_cast<float>(x));
+        };
+        double lo = 274.0, hi = 470.0;
+        ASSERT_LT(excess(lo), 0.0) << c.name;
+        ASSERT_GT(excess(hi), 0.0) << c.name;
+        while (hi - lo > 1.0e-9) {
+            const double mid = 0.5 * (lo + hi);
+            (excess(mid) > 0.0 ? hi : lo) = mid;
+        }
+        // The iteration stops on a correction of at most 0.001 K. Here DRODT is close
+        // enough to the slope of the tabulated saturated density that each pass cuts the
+        // error at least fivefold, so the last iterate lies within a quarter of its
+        // correction from the root; 0.3e-3 K leaves room for rounding T to single precision.
+        EXPECT_NEAR(T, lo, 0.3e-3) << c.name;
         if (c.condenses)
             EXPECT_GT(s->SGPSP(1), 0.0f) << c.name;
         else
@@ -191,6 +207,28 @@ TEST(Spray, DropsAccumulateBeforeTheStartTime) {
     SPRAY(*s);
     EXPECT_FLOAT_EQ(s->SPROD(1), rate * s->DT);
     EXPECT_EQ(spg(*s, 1, 2), 0.0f);
+}
+
+// From its start time on, the model time equal to it included, a box passes its spray
+// with the condensate on. The held-up water then gains what enters and condenses and
+// loses what left at the previous evaluation: with the nozzle throttled from 20 to
+// 10 kg/s, more leaves than enters and the held-up water shrinks.
+TEST(Spray, HeldUpWaterLosesWhatLeftAtThePreviousEvaluation) {
+    auto s = spray_model(1, {{1}});
+    s->ROV(1) = 0.35f;
+    s->GSPR0(1) = 20.0f;
+    s->TSPR0(1) = 300.0f;
+    s->TIMESP(1) = 10.0f; // the model time
+    SPRAY(*s);
+    const float left = spg(*s, 1, 2);
+    EXPECT_FLOAT_EQ(left, 20.0f + s->SGPSP(1));
+    const float rate = s->DRODDT(1);
+
+    s->GSPR0(1) = 10.0f;
+    SPRAY(*s);
+    EXPECT_FLOAT_EQ(s->SPROD(1), rate * s->DT);
+    EXPECT_FLOAT_EQ(s->DRODDT(1), (10.0f - left + s->SGPSP(1)) / 100.0f);
+    EXPECT_LT(s->DRODDT(1), 0.0f);
 }
 
 // With spray in two boxes the cascade is evaluated once per step: the held-up water of

@@ -127,6 +127,11 @@ TEST(WallGrid, NodePlacement) {
     };
     const Case cases[] = {
         {"graded one layer", {{{1.0f, 1.0f, 1e-6f}}, 4, 2.0f}, {0, six, 3 * six, 5 * six, 1}},
+        // Five steps: the middle node is node 2 (5 / 2 truncated) at 2/5 of the wall, with
+        // steps 0.4/3 and 0.8/3 before it and 2.4/7, 1.2/7 and 0.6/7 after it.
+        {"graded one layer, odd step count",
+         {{{1.0f, 1.0f, 1e-6f}}, 5, 2.0f},
+         {0, 0.4 / 3, 0.4, 0.4 + 2.4 / 7, 0.4 + 3.6 / 7, 1}},
         {"graded two layers mirror about the interface",
          {{{0.1f, 1.0f, 1e-6f}, {0.2f, 2.0f, 1e-6f}}, 6, 2.0f},
          {0, 0.1 / 7, 0.3 / 7, 0.1, 0.1 + 0.4 / 7, 0.1 + 0.6 / 7, 0.2}},
