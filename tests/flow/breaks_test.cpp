@@ -72,6 +72,7 @@ TEST(BreakSources, FlashingWetAndSuperheatedDischarge) {
     const float gf6 = 0.2f; // flashed share of 2 kg/s at HW_FLASH
     const std::vector<Case> cases = {
         {"no discharge", {}, {0, TS, 0, PRIOR_T}},
+        {"no water-side rate at a sub-cooled enthalpy", {.hw0 = 209360}, {0, TS, 0, 323.15f}},
         {"flashing water", {.gw0 = 2, .hw0 = HW_FLASH}, {gf6, TS, 2 - gf6, TS}},
         {"saturated water", {.gw0 = 2, .hw0 = HL}, {0, TS, 2, TS}},
         {"sub-cooled water", {.gw0 = 1, .hw0 = 209360}, {0, TS, 1, 323.15f}},

@@ -62,7 +62,8 @@ struct Assembly {
         }
         s->GRON2(1) = 0.056f;  // 2 mol/s
         s->SCHMO2(1) = 0.032f; // -1 mol/s
-        source[1] = 1.0;
+        s->GROVAR(1) = 0.018f; // steam of the air group: 1 mol/s
+        source[1] = 2.0;
         s->SCONDW(3) = 0.018f; // 1 mol/s
         s->DCONDV(3) = 2.0f;
         s->ROV(3) = 0.0045f;     // -0.5 mol/s

@@ -112,11 +112,15 @@ TEST(RungeKutta, ADecreasingEstimateEndsTheRefinement) {
     EXPECT_EQ(counted.calls, 3 + 2 * 2 + 2 * 4);
 }
 
+// A constant rate, zero included, needs no halving of the first sub-step: the start
+// sub-step and the two estimates on one and two sub-steps, which agree.
 TEST(RungeKutta, AlwaysComparesTwoEstimates) {
-    CountedRate counted;
-    const float y = RKUTT2(2.0f, 4.0f, counted.rate([](float) { return 0.5f; }));
-    EXPECT_FLOAT_EQ(y, 4.0f);
-    EXPECT_EQ(counted.calls, 2 + 2 * 1 + 2 * 2);
+    for (const float rate : {0.5f, 0.0f}) {
+        CountedRate counted;
+        const float y = RKUTT2(2.0f, 4.0f, counted.rate([&](float) { return rate; }));
+        EXPECT_FLOAT_EQ(y, 2.0f + rate * 4.0f) << "rate " << rate;
+        EXPECT_EQ(counted.calls, 2 + 2 * 1 + 2 * 2) << "rate " << rate;
+    }
 }
 
 TEST(RungeKutta, AStartThatIsNotPositiveStopsAfterThirtyHalvings) {

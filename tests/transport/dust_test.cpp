@@ -30,11 +30,16 @@ TEST(DustSettling, CoefficientItsCapAndAGasWithoutViscosity) {
     };
     const double free_small = settling(vol, rodst, visc, 1.0e-6);
     const double free_large = settling(vol, rodst, visc, 1.0e-4);
+    // The radius at which one step settles exactly the airborne mass (G DT = VOL), as
+    // the single-precision value for which the coefficient comes out as VOL / DT.
+    const float r_edge = 2.0737767e-5f;
     ASSERT_LT(free_small * dt, vol);
     ASSERT_GT(free_large * dt, vol);
+    ASSERT_NEAR(settling(vol, rodst, visc, r_edge) * dt, vol, 1.0e-6 * vol);
     const Case cases[] = {
         {"within the step", 1.0e-6f, 0.5f, 2.0e-5f, free_small},
         {"capped where present", 1.0e-4f, 0.5f, 2.0e-5f, 0.999 * vol / dt},
+        {"removes exactly what is airborne: not capped", r_edge, 0.5f, 2.0e-5f, vol / dt},
         {"absent: not capped", 1.0e-4f, 0.0f, 2.0e-5f, free_large},
         {"no viscosity, present", 1.0e-6f, 0.5f, 0.0f, 0.999 * vol / dt},
         {"no viscosity, absent", 1.0e-6f, 0.0f, 0.0f, 0.999 * vol / dt},
@@ -60,7 +65,7 @@ TEST(DustSettling, CoefficientItsCapAndAGasWithoutViscosity) {
         const float G = packed(GAMDUSTCOMPSED, 3)(2, 2);
         EXPECT_NEAR(G, c.expected, 1.0e-5 * c.expected) << c.name;
         if (c.density > 0.0f) {
-            EXPECT_LT(G * DT, VOL(2)) << c.name; // a step never removes all of it
+            EXPECT_LE(G * DT, VOL(2)) << c.name; // a step removes at most what is airborne
         }
     }
 }
