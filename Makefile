@@ -17,9 +17,11 @@ build: configure
 program: configure
 	cmake --build $(BUILD) -j $(JOBS) --target koral
 
-test: build
+# The tests need GoogleTest: without it, say so before building anything.
+test: configure
 	@test -f $(BUILD)/CTestTestfile.cmake || \
 		{ echo "GoogleTest was not found when $(BUILD)/ was configured: install it (libgtest-dev) to run the tests"; exit 1; }
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 example: program
