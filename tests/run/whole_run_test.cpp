@@ -1,22 +1,23 @@
 // Whole runs of real models with the model's own step phases: the runs end cleanly
-// with finite histories, and the inventories of the gases and the water change only
-// by the supply and the recombiners.
+// with finite histories that agree with each other and with the gas law, and the
+// inventories of the gases and the water change only by the supply and the recombiners.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
-#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/fault.h"
-#include "output/number_format.h"
 #include "run/entry.h"
 #include "support/files.h"
+#include "support/histories.h"
 #include "support/temp_folder.h"
 
 namespace koral {
@@ -73,11 +74,49 @@ StepPhases without_sources() {
     return p;
 }
 
+// The range of a set of temperatures [K], each known to within its own error.
+struct Range {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+
+    void add(double t, double error = 0.0) {
+        low = std::min(low, t - error);
+        high = std::max(high, t + error);
+    }
+    void add(const Range &r) {
+        low = std::min(low, r.low);
+        high = std::max(high, r.high);
+    }
+    // A temperature known to within `error` may lie in the range.
+    bool holds(double t, double error) const { return t + error >= low && t - error <= high; }
+};
+
+// The temperatures of the model as it is built [K].
+struct StartTemperatures {
+    Range gas;   // boxes and environment boxes
+    Range pools; // the pools start at the gas temperature of their box
+    Range walls; // every node of every wall
+};
+
+StartTemperatures start_temperatures(const State &s) {
+    StartTemperatures t;
+    for (I4 i = 1; i <= s.NBOX + s.NENV; ++i)
+        t.gas.add(s.T1(i));
+    for (I4 i = 1; i <= s.NBOX; ++i)
+        t.pools.add(s.TWAT0(i));
+    // The wall nodes, held with NWALL as leading dimension after the wall set-up.
+    for (I4 w = 1; w <= s.NWALL; ++w)
+        for (I4 n = 0; n <= s.NWSTEP(w); ++n)
+            t.walls.add(s.TWALL.place(w + s.NWALL * n));
+    return t;
+}
+
 // A model run in its own folder under the working directory, from koral.input to
 // the end time.
 struct ModelRun {
     std::unique_ptr<State> s = std::make_unique<State>();
     Inventory start;
+    StartTemperatures start_t;
     I4 steps = 0;
 
     ModelRun(const fs::path &model, const StepPhases &phases, const std::string &folder,
@@ -89,6 +128,7 @@ struct ModelRun {
         try {
             check_init_status(*s, KORAL_INIT(*s));
             start = inventory(*s);
+            start_t = start_temperatures(*s);
             steps = KORAL_STEP(*s, end, phases);
         } catch (...) {
             fs::current_path(here);
@@ -105,38 +145,182 @@ struct ModelRun {
     }
 };
 
-// Every value of every history record in `folder` is a finite number; returns the
-// number of records read.
-int expect_finite_histories(const fs::path &folder) {
-    int records = 0;
-    for (const auto &entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.path().extension() != ".out" || name == "diagnos.out")
-            continue;
-        std::ifstream in(entry.path());
-        std::string line;
-        std::getline(in, line); // the header
-        int row = 1;
-        while (std::getline(in, line)) {
-            ++row;
-            ++records;
-            std::istringstream fields(line);
-            std::string field;
-            while (fields >> field) {
-                float value = 0.0f;
-                EXPECT_TRUE(read_e(field, 4, value) && std::isfinite(value))
-                    << name << ", line " << row << ": \"" << field << "\"";
-            }
+using testing_support::History;
+using testing_support::Printed;
+
+// The gases of a box with their molar masses [kg/mol], and the histories of their partial
+// density [kg/m3], mass [kg] and mole fraction.
+struct Gas {
+    float M;
+    const char *density, *mass, *fraction;
+};
+constexpr Gas GASES[] = {
+    {0.018f, "Ro_v.out", "Vapour_m.out", "C_v.out"},
+    {0.032f, "Ro_O2.out", "O2_m.out", "C_O2.out"},
+    {0.028f, "Ro_N2.out", "N2_m.out", "C_N2.out"},
+    {0.002f, "Ro_H2.out", "H2_m.out", "C_H2.out"},
+    {0.039948f, "Ro_Ar.out", "Ar_m.out", "C_Ar.out"},
+    {0.083798f, "Ro_Kr.out", "Kr_m.out", "C_Kr.out"},
+    {0.131293f, "Ro_Xe.out", "Xe_m.out", "C_Xe.out"},
+};
+// The airborne dust: density and mass of each component.
+constexpr const char *DUST[][2] = {{"Ro_dust_Cs.out", "M_Cs_vol.out"},
+                                   {"Ro_dust_Sr.out", "M_Sr_vol.out"},
+                                   {"Ro_dust_I.out", "M_I_vol.out"},
+                                   {"Ro_dst_nul.out", "M_nul_vol.out"}};
+
+// A value computed in single precision from a few others carries their rounding.
+double single(double value) {
+    return 8.0 * std::numeric_limits<float>::epsilon() * std::fabs(value);
+}
+
+// The histories of one run, by file name.
+struct Histories {
+    std::map<std::string, History> files;
+
+    explicit Histories(const fs::path &folder) {
+        for (const auto &entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            // diagnos.out is the combustion log, no history.
+            if (entry.path().extension() == ".out" && name != "diagnos.out")
+                files.emplace(name, testing_support::read_history(entry.path()));
         }
     }
-    return records;
+    // A history every check needs: the models select every file family.
+    const History &operator[](const std::string &name) const {
+        const auto f = files.find(name);
+        if (f == files.end())
+            throw std::runtime_error("the run wrote no " + name);
+        return f->second;
+    }
+    std::size_t records() const {
+        std::size_t n = 0;
+        for (const auto &[name, h] : files)
+            n += h.records.size();
+        return n;
+    }
+};
+
+// A printed temperature in kelvin; its error adds to the printing the single-precision
+// value it was printed from.
+Printed kelvin(const Printed &t, const State &s) {
+    if (s.TKELV != 0)
+        return {t.value, t.half_unit + single(t.value)};
+    const double k = t.value + 273.15;
+    return {k, t.half_unit + single(k)};
+}
+
+// The histories of a run agree with each other and with the physics of the model:
+// totals, mole fractions, masses and densities, the gas law, and pool and wall
+// temperatures that stay within what can heat or cool them. Returns the number of
+// records read.
+std::size_t expect_consistent_histories(const fs::path &folder, const ModelRun &run) {
+    const State &s = *run.s;
+    const Histories h(folder);
+    const std::size_t records = h["P.out"].records.size();
+    for (const auto &[name, history] : h.files) {
+        EXPECT_EQ(history.records.size(), records) << name;
+        if (history.has_total())
+            testing_support::expect_total_is_sum(history);
+    }
+    auto where = [&](const History &f, std::size_t k, I4 i) {
+        return f.name + ", record " + std::to_string(k + 1) + " (time " +
+               std::to_string(f.at(k, 0).value) + " s), box " + std::to_string(i);
+    };
+
+    // The mole fractions of a box add up to one.
+    for (std::size_t k = 0; k < records; ++k)
+        for (I4 i = 1; i <= s.NBOX; ++i) {
+            double sum = 0.0, error = single(1.0);
+            for (const Gas &g : GASES) {
+                sum += h[g.fraction].at(k, i).value;
+                error += h[g.fraction].at(k, i).half_unit;
+            }
+            EXPECT_NEAR(sum, 1.0, error) << where(h["C_v.out"], k, i);
+        }
+
+    // Partial density times box volume is the mass of the box, for each gas and each
+    // airborne dust component.
+    std::vector<std::pair<const char *, const char *>> density_mass;
+    for (const Gas &g : GASES)
+        density_mass.emplace_back(g.density, g.mass);
+    for (const auto &d : DUST)
+        density_mass.emplace_back(d[0], d[1]);
+    for (const auto &[density, mass] : density_mass)
+        for (std::size_t k = 0; k < records; ++k)
+            for (I4 i = 1; i <= s.NBOX; ++i) {
+                const Printed &ro = h[density].at(k, i), &m = h[mass].at(k, i);
+                const double v = s.VOL(i);
+                EXPECT_NEAR(ro.value * v, m.value, ro.half_unit * v + m.half_unit + single(m.value))
+                    << where(h[mass], k, i) << " against " << density;
+            }
+
+    // The gas law: the box pressure is the sum over the gases of partial density x R x T
+    // / molar mass. The transport sets the pressure halfway between the solved one, whose
+    // relative mass imbalance is within BALMAX, and the ideal-gas one.
+    constexpr double R = 8.314;
+    for (std::size_t k = 0; k < records; ++k)
+        for (I4 i = 1; i <= s.NBOX; ++i) {
+            const Printed T = kelvin(h["T.out"].at(k, i), s);
+            const Printed &p = h["P.out"].at(k, i);
+            double moles = 0.0, moles_error = 0.0;
+            for (const Gas &g : GASES) {
+                const Printed &ro = h[g.density].at(k, i);
+                moles += ro.value / g.M;
+                moles_error += ro.half_unit / g.M;
+            }
+            const double ideal = moles * R * T.value;
+            const double error = p.half_unit + moles_error * R * T.value + moles * R * T.half_unit +
+                                 single(ideal) + 0.5 * s.BALMAX * p.value;
+            EXPECT_NEAR(p.value, ideal, error) << where(h["P.out"], k, i);
+        }
+
+    // Temperatures of the run: the gas of the boxes and the environment, from the start.
+    Range gas = run.start_t.gas;
+    const History &T = h["T.out"];
+    for (std::size_t k = 0; k < records; ++k)
+        for (I4 i = 1; i <= s.NBOX + s.NENV; ++i) {
+            const Printed t = kelvin(T.at(k, i), s);
+            gas.add(t.value, t.half_unit);
+        }
+    // Each wall node stays between the coldest and the warmest of the start wall
+    // temperature and the gas and environment temperatures of the run.
+    Range wall_bounds = run.start_t.walls;
+    wall_bounds.add(gas);
+    Range walls = run.start_t.walls;
+    for (I4 w = 1; w <= s.NWALL; ++w) {
+        const History &f = h["T_wall_" + std::to_string(w) + ".out"];
+        for (std::size_t k = 0; k < records; ++k)
+            for (I4 n = 0; n <= s.NWSTEP(w); ++n) {
+                const Printed t = kelvin(f.at(k, n + 1), s);
+                walls.add(t.value, t.half_unit);
+                EXPECT_TRUE(wall_bounds.holds(t.value, t.half_unit))
+                    << f.name << ", record " << k + 1 << ", node " << n << ": " << t.value
+                    << " K outside " << wall_bounds.low << " to " << wall_bounds.high << " K";
+            }
+    }
+    // A pool mixes what enters it: its start water, condensate formed in the gas or at a
+    // wall, and water drained from other pools (the built-in scenario supplies no water
+    // and these models have no sprays), so it stays within their temperatures.
+    Range pool_bounds = run.start_t.pools;
+    pool_bounds.add(gas);
+    pool_bounds.add(walls);
+    const History &pools = h["Water_t.out"];
+    for (std::size_t k = 0; k < records; ++k)
+        for (I4 i = 1; i <= s.NBOX; ++i) {
+            const Printed t = kelvin(pools.at(k, i), s);
+            EXPECT_TRUE(pool_bounds.holds(t.value, t.half_unit))
+                << where(pools, k, i) << ": " << t.value << " K outside " << pool_bounds.low
+                << " to " << pool_bounds.high << " K";
+        }
+    return h.records();
 }
 
 using WholeRun = testing_support::InTempFolder;
 
 } // namespace
 
-TEST_F(WholeRun, ModelsRunTo625SecondsWithFiniteHistories) {
+TEST_F(WholeRun, ModelsRunTo625SecondsWithConsistentHistories) {
     for (const fs::path &model : {EXAMPLE}) {
         SCOPED_TRACE(model.string());
         const std::string folder =
@@ -144,14 +328,14 @@ TEST_F(WholeRun, ModelsRunTo625SecondsWithFiniteHistories) {
         const ModelRun run(model, model_phases(), folder);
         EXPECT_GT(run.steps, 0);
         EXPECT_EQ(run.s->TIMEF, 625.0f);
-        EXPECT_GT(expect_finite_histories(folder), 0);
+        EXPECT_GT(expect_consistent_histories(folder, run), 0u);
     }
 }
 
-TEST_F(WholeRun, FullCapacityModelRunsTo625SecondsWithFiniteHistories) {
+TEST_F(WholeRun, FullCapacityModelRunsTo625SecondsWithConsistentHistories) {
     const ModelRun run(FULL_CAPACITY, model_phases(), "full_capacity");
     EXPECT_EQ(run.s->TIMEF, 625.0f);
-    EXPECT_GT(expect_finite_histories("full_capacity"), 0);
+    EXPECT_GT(expect_consistent_histories("full_capacity", run), 0u);
 }
 
 // With no source acting, the junction flows only move nitrogen and the noble gases
