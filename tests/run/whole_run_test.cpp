@@ -87,6 +87,12 @@ struct Range {
         low = std::min(low, r.low);
         high = std::max(high, r.high);
     }
+    // Every temperature.
+    static Range all() {
+        Range r;
+        std::swap(r.low, r.high);
+        return r;
+    }
     // A temperature known to within `error` may lie in the range.
     bool holds(double t, double error) const { return t + error >= low && t - error <= high; }
 };
@@ -210,12 +216,136 @@ Printed kelvin(const Printed &t, const State &s) {
     return {k, t.half_unit + single(k)};
 }
 
+// Where a check failed: the file, the record with its time, and the column.
+std::string where(const History &f, std::size_t k, const std::string &column) {
+    return f.name + ", record " + std::to_string(k + 1) + " (time " +
+           std::to_string(f.at(k, 0).value) + " s), " + column;
+}
+
+std::string box(I4 i) {
+    return "box " + std::to_string(i);
+}
+
+// Each check reports its first failure only and returns: one fault fails many records.
+
+// The mole fractions of the gases of a box add up to one.
+void expect_fractions_add_up_to_one(const Histories &h, I4 NBOX) {
+    const std::size_t records = h["C_v.out"].records.size();
+    for (std::size_t k = 0; k < records; ++k)
+        for (I4 i = 1; i <= NBOX; ++i) {
+            double sum = 0.0, error = single(1.0);
+            for (const Gas &g : GASES) {
+                sum += h[g.fraction].at(k, i).value;
+                error += h[g.fraction].at(k, i).half_unit;
+            }
+            if (std::fabs(sum - 1.0) > error) {
+                ADD_FAILURE() << where(h["C_v.out"], k, box(i)) << ": the mole fractions add up to "
+                              << sum << ", not 1 within " << error;
+                return;
+            }
+        }
+}
+
+// Partial density times box volume is the mass of the box, for each gas and each
+// airborne dust component.
+void expect_masses_are_density_times_volume(const Histories &h, const State &s) {
+    std::vector<std::pair<const char *, const char *>> density_mass;
+    for (const Gas &g : GASES)
+        density_mass.emplace_back(g.density, g.mass);
+    for (const auto &d : DUST)
+        density_mass.emplace_back(d[0], d[1]);
+    auto expect_pair = [&](const History &ro, const History &m) {
+        for (std::size_t k = 0; k < m.records.size(); ++k)
+            for (I4 i = 1; i <= s.NBOX; ++i) {
+                const double v = s.VOL(i), product = ro.at(k, i).value * v;
+                const double error =
+                    ro.at(k, i).half_unit * v + m.at(k, i).half_unit + single(product);
+                if (std::fabs(product - m.at(k, i).value) > error) {
+                    ADD_FAILURE() << where(m, k, box(i)) << ": mass " << m.at(k, i).value
+                                  << " kg, but " << ro.name << " x volume is " << product
+                                  << " kg (within " << error << ")";
+                    return;
+                }
+            }
+    };
+    for (const auto &[density, mass] : density_mass)
+        expect_pair(h[density], h[mass]);
+}
+
+// The gas law: the box pressure is the sum over the gases of partial density x R x T /
+// molar mass. The transport sets the pressure halfway between the solved one, whose
+// relative mass imbalance is within BALMAX, and the ideal-gas one.
+void expect_gas_law(const Histories &h, const State &s) {
+    constexpr double R = 8.314;
+    const History &P = h["P.out"], &T = h["T.out"];
+    for (std::size_t k = 0; k < P.records.size(); ++k)
+        for (I4 i = 1; i <= s.NBOX; ++i) {
+            const Printed t = kelvin(T.at(k, i), s), &p = P.at(k, i);
+            double moles = 0.0, moles_error = 0.0;
+            for (const Gas &g : GASES) {
+                const Printed &ro = h[g.density].at(k, i);
+                moles += ro.value / g.M;
+                moles_error += ro.half_unit / g.M;
+            }
+            const double ideal = moles * R * t.value;
+            const double error = p.half_unit + moles_error * R * t.value + moles * R * t.half_unit +
+                                 single(ideal) + 0.5 * s.BALMAX * p.value;
+            if (std::fabs(p.value - ideal) > error) {
+                ADD_FAILURE() << where(P, k, box(i)) << ": pressure " << p.value
+                              << " Pa, but the gas law gives " << ideal << " Pa (within " << error
+                              << ")";
+                return;
+            }
+        }
+}
+
+// Every printed temperature of columns `first` to `last` of `f` [K] lies in `bounds`;
+// returns their range. The columns are named `column` and a number counted from `label`.
+Range expect_temperatures_within(const History &f, const State &s, int first, int last,
+                                 const Range &bounds, const char *column, int label) {
+    Range seen;
+    bool failed = false;
+    for (std::size_t k = 0; k < f.records.size(); ++k)
+        for (int c = first; c <= last; ++c) {
+            const Printed t = kelvin(f.at(k, c), s);
+            seen.add(t.value, t.half_unit);
+            if (!failed && !bounds.holds(t.value, t.half_unit)) {
+                failed = true;
+                ADD_FAILURE() << where(f, k, column + std::to_string(c - first + label)) << ": "
+                              << t.value << " K, outside " << bounds.low << " to " << bounds.high
+                              << " K";
+            }
+        }
+    return seen;
+}
+
+// Each wall node stays between the coldest and the warmest of the start wall temperature
+// and the gas and environment temperatures of the run. A pool mixes what enters it: its
+// start water, condensate formed in the gas or at a wall, and water drained from other
+// pools (the built-in scenario supplies no water and these models spray none), so it
+// stays within their temperatures.
+void expect_walls_and_pools_within_their_sources(const Histories &h, const ModelRun &run) {
+    const State &s = *run.s;
+    Range gas =
+        expect_temperatures_within(h["T.out"], s, 1, s.NBOX + s.NENV, Range::all(), "box ", 1);
+    gas.add(run.start_t.gas);
+
+    Range wall_bounds = run.start_t.walls;
+    wall_bounds.add(gas);
+    Range pool_bounds = run.start_t.pools;
+    pool_bounds.add(gas);
+    pool_bounds.add(run.start_t.walls);
+    for (I4 w = 1; w <= s.NWALL; ++w)
+        pool_bounds.add(expect_temperatures_within(h["T_wall_" + std::to_string(w) + ".out"], s, 1,
+                                                   s.NWSTEP(w) + 1, wall_bounds, "node ", 0));
+    expect_temperatures_within(h["Water_t.out"], s, 1, s.NBOX, pool_bounds, "pool of box ", 1);
+}
+
 // The histories of a run agree with each other and with the physics of the model:
-// totals, mole fractions, masses and densities, the gas law, and pool and wall
+// totals, mole fractions, masses and densities, the gas law, and wall and pool
 // temperatures that stay within what can heat or cool them. Returns the number of
 // records read.
 std::size_t expect_consistent_histories(const fs::path &folder, const ModelRun &run) {
-    const State &s = *run.s;
     const Histories h(folder);
     const std::size_t records = h["P.out"].records.size();
     for (const auto &[name, history] : h.files) {
@@ -223,96 +353,10 @@ std::size_t expect_consistent_histories(const fs::path &folder, const ModelRun &
         if (history.has_total())
             testing_support::expect_total_is_sum(history);
     }
-    auto where = [&](const History &f, std::size_t k, I4 i) {
-        return f.name + ", record " + std::to_string(k + 1) + " (time " +
-               std::to_string(f.at(k, 0).value) + " s), box " + std::to_string(i);
-    };
-
-    // The mole fractions of a box add up to one.
-    for (std::size_t k = 0; k < records; ++k)
-        for (I4 i = 1; i <= s.NBOX; ++i) {
-            double sum = 0.0, error = single(1.0);
-            for (const Gas &g : GASES) {
-                sum += h[g.fraction].at(k, i).value;
-                error += h[g.fraction].at(k, i).half_unit;
-            }
-            EXPECT_NEAR(sum, 1.0, error) << where(h["C_v.out"], k, i);
-        }
-
-    // Partial density times box volume is the mass of the box, for each gas and each
-    // airborne dust component.
-    std::vector<std::pair<const char *, const char *>> density_mass;
-    for (const Gas &g : GASES)
-        density_mass.emplace_back(g.density, g.mass);
-    for (const auto &d : DUST)
-        density_mass.emplace_back(d[0], d[1]);
-    for (const auto &[density, mass] : density_mass)
-        for (std::size_t k = 0; k < records; ++k)
-            for (I4 i = 1; i <= s.NBOX; ++i) {
-                const Printed &ro = h[density].at(k, i), &m = h[mass].at(k, i);
-                const double v = s.VOL(i);
-                EXPECT_NEAR(ro.value * v, m.value, ro.half_unit * v + m.half_unit + single(m.value))
-                    << where(h[mass], k, i) << " against " << density;
-            }
-
-    // The gas law: the box pressure is the sum over the gases of partial density x R x T
-    // / molar mass. The transport sets the pressure halfway between the solved one, whose
-    // relative mass imbalance is within BALMAX, and the ideal-gas one.
-    constexpr double R = 8.314;
-    for (std::size_t k = 0; k < records; ++k)
-        for (I4 i = 1; i <= s.NBOX; ++i) {
-            const Printed T = kelvin(h["T.out"].at(k, i), s);
-            const Printed &p = h["P.out"].at(k, i);
-            double moles = 0.0, moles_error = 0.0;
-            for (const Gas &g : GASES) {
-                const Printed &ro = h[g.density].at(k, i);
-                moles += ro.value / g.M;
-                moles_error += ro.half_unit / g.M;
-            }
-            const double ideal = moles * R * T.value;
-            const double error = p.half_unit + moles_error * R * T.value + moles * R * T.half_unit +
-                                 single(ideal) + 0.5 * s.BALMAX * p.value;
-            EXPECT_NEAR(p.value, ideal, error) << where(h["P.out"], k, i);
-        }
-
-    // Temperatures of the run: the gas of the boxes and the environment, from the start.
-    Range gas = run.start_t.gas;
-    const History &T = h["T.out"];
-    for (std::size_t k = 0; k < records; ++k)
-        for (I4 i = 1; i <= s.NBOX + s.NENV; ++i) {
-            const Printed t = kelvin(T.at(k, i), s);
-            gas.add(t.value, t.half_unit);
-        }
-    // Each wall node stays between the coldest and the warmest of the start wall
-    // temperature and the gas and environment temperatures of the run.
-    Range wall_bounds = run.start_t.walls;
-    wall_bounds.add(gas);
-    Range walls = run.start_t.walls;
-    for (I4 w = 1; w <= s.NWALL; ++w) {
-        const History &f = h["T_wall_" + std::to_string(w) + ".out"];
-        for (std::size_t k = 0; k < records; ++k)
-            for (I4 n = 0; n <= s.NWSTEP(w); ++n) {
-                const Printed t = kelvin(f.at(k, n + 1), s);
-                walls.add(t.value, t.half_unit);
-                EXPECT_TRUE(wall_bounds.holds(t.value, t.half_unit))
-                    << f.name << ", record " << k + 1 << ", node " << n << ": " << t.value
-                    << " K outside " << wall_bounds.low << " to " << wall_bounds.high << " K";
-            }
-    }
-    // A pool mixes what enters it: its start water, condensate formed in the gas or at a
-    // wall, and water drained from other pools (the built-in scenario supplies no water
-    // and these models have no sprays), so it stays within their temperatures.
-    Range pool_bounds = run.start_t.pools;
-    pool_bounds.add(gas);
-    pool_bounds.add(walls);
-    const History &pools = h["Water_t.out"];
-    for (std::size_t k = 0; k < records; ++k)
-        for (I4 i = 1; i <= s.NBOX; ++i) {
-            const Printed t = kelvin(pools.at(k, i), s);
-            EXPECT_TRUE(pool_bounds.holds(t.value, t.half_unit))
-                << where(pools, k, i) << ": " << t.value << " K outside " << pool_bounds.low
-                << " to " << pool_bounds.high << " K";
-        }
+    expect_fractions_add_up_to_one(h, run.s->NBOX);
+    expect_masses_are_density_times_volume(h, *run.s);
+    expect_gas_law(h, *run.s);
+    expect_walls_and_pools_within_their_sources(h, run);
     return h.records();
 }
 

@@ -106,8 +106,12 @@ inline void expect_total_is_sum(const History &h) {
             printing += r[c].half_unit;
         }
         const double rounding = static_cast<double>(r.size()) * FLT_EPSILON * size;
-        EXPECT_NEAR(total.value, sum, printing + rounding)
-            << h.name << ", record " << k + 1 << " (time " << r[0].value << " s)";
+        if (std::fabs(total.value - sum) > printing + rounding) {
+            ADD_FAILURE() << h.name << ", record " << k + 1 << " (time " << r[0].value
+                          << " s): total " << total.value << ", but the boxes add up to " << sum
+                          << " (within " << printing + rounding << ")";
+            return; // one fault fails every record after it
+        }
     }
 }
 
