@@ -9,6 +9,7 @@
 #include "output/boxout.h"
 #include "output/number_format.h"
 #include "output_test_support.h"
+#include "support/histories.h"
 
 namespace koral {
 
@@ -336,6 +337,45 @@ TEST_F(Boxout, NobleGasFilesFollowTheirDensitiesAndSources) {
         }
         EXPECT_NEAR(sum, 1.0, 5e-4) << "box " << i;
     }
+}
+
+// Every file with a total: the total is the sum of the box columns, each account summed
+// with its own gas or component (distinct in every box here).
+TEST_F(Boxout, EveryTotalIsTheSumOfItsBoxColumns) {
+    for (I4 i = 1; i <= 3; ++i) {
+        const float f = static_cast<float>(i);
+        s->H2REC(i) = 0.5f * f, s->AN_RECH2(i) = 0.125f * f;
+        s->O2REC(i) = 4.0f * f, s->AN_RECO2(i) = 1.0f + f;
+        s->VREC(i) = 4.5f * f, s->AN_RECV(i) = 3.0f - f;
+        s->ROARG(i) = 0.01f * f, s->ROKR(i) = 0.02f / f, s->ROXE(i) = 0.003f * f * f;
+        s->SCONDV(i) = 0.25f * f;
+    }
+    // The dust inventories with their totals: component c in box i holds c (10 + i) for
+    // the airborne mass, c + i for the deposited and c i for the injected mass.
+    auto vm = packed(s->DUSTCOMPVM, 3), sed = packed(s->DUSTCOMPSEDM, 3);
+    auto injected = packed(s->SDUSTCOMPM, 3);
+    for (I4 c = 1; c <= 4; ++c) {
+        s->DUSTVM(c) = s->DUSTSEDM(c) = s->SDUSTM(c) = 0.0;
+        for (I4 i = 1; i <= 3; ++i) {
+            vm(i, c) = c * (10.0 + i);
+            sed(i, c) = c + i;
+            injected(i, c) = c * i;
+            s->DUSTVM(c) += vm(i, c);
+            s->DUSTSEDM(c) += sed(i, c);
+            s->SDUSTM(c) += injected(i, c);
+        }
+    }
+    call(1.0f);
+    int totals = 0;
+    for (const auto &f : testing_support::fixed_history_files(3, 2, 2, true))
+        if (f.prefix != nullptr && f.values == f.titles + 1) {
+            SCOPED_TRACE(f.name);
+            const auto history = testing_support::read_history(f.name);
+            ASSERT_TRUE(history.has_total());
+            testing_support::expect_total_is_sum(history);
+            ++totals;
+        }
+    EXPECT_EQ(totals, 23);
 }
 
 TEST_F(Boxout, KelvinSwitchWritesStoredTemperatures) {

@@ -408,6 +408,30 @@ TEST(TransportStep, RejectedAttemptLeavesNoPoolWater) {
     EXPECT_FLOAT_EQ(once[1], 5.0f); // box 2 received box 1's pool
 }
 
+// A pool takes the mass-weighted mean temperature of its water and of what the attempts
+// since the last update brought: 2 kg at 300 K, then 3 kg/s at 340 K and 1 kg/s at
+// 370 K over two attempts of 0.5 s.
+TEST(TransportStep, PoolMixesTheWaterOfEachAttemptByMass) {
+    auto s = transport_model(1, {});
+    s->VWAT0(1) = 2.0f;
+    s->DTWAT = 1.0f;
+    s->TWATNX = 1.0f;
+    s->DT = 0.5f;
+    const struct { float rate, temperature; } attempts[] = {{3.0f, 340.0f}, {1.0f, 370.0f}};
+    for (int a = 0; a < 2; ++a) {
+        s->TIME = 0.5 * (a + 1);
+        s->GROW(1) = attempts[a].rate;
+        s->TGROW(1) = attempts[a].temperature;
+        ASSERT_EQ(TRANS(*s), 0);
+        if (a == 0) { // collected, not yet mixed
+            EXPECT_FLOAT_EQ(s->VWAT1(1), 1.5f);
+            EXPECT_EQ(s->TWAT0(1), 300.0f);
+        }
+    }
+    EXPECT_FLOAT_EQ(s->VWAT0(1), 4.0f);
+    EXPECT_FLOAT_EQ(s->TWAT0(1), (2.0f * 300.0f + 1.5f * 340.0f + 0.5f * 370.0f) / 4.0f);
+}
+
 // With an interval, the pool update runs on the first attempt that reaches its time;
 // until then the water is collected.
 TEST(TransportStep, PoolUpdateWhenItsTimeIsReached) {
