@@ -65,6 +65,35 @@ std::string broke_off(const State &s, const std::string &what, I4 sweeps) {
            " or a value of magnitude 1/EPSMCH or more";
 }
 
+// A value with its unit, or "not a number": such a value meets no limit and cannot be
+// compared with one.
+std::string value_text(double v, const char *unit = "") {
+    return std::isnan(v) ? "not a number" : message_number(v) + unit;
+}
+
+// The imbalance test: BALM `relation` BALMAX, or BALM not a number.
+std::string imbalance(const State &s, float BALM, const char *relation) {
+    const std::string BALMAX = "BALMAX " + message_number(s.BALMAX);
+    if (std::isnan(BALM))
+        return "the largest relative mass imbalance BALM is not a number, so it does not meet " +
+               BALMAX;
+    return "the largest relative mass imbalance BALM " + message_number(BALM) + " " + relation +
+           " " + BALMAX;
+}
+
+// The velocity-stage test of a junction: the accelerations of its two stages differ by
+// more than EPSVEL of their mean, or one of them is no finite number.
+std::string velocity_stages(const State &s, const Rejection &r) {
+    const std::string stages = "the two velocity stages of junction " + std::to_string(r.junction) +
+                               " disagree: their accelerations ";
+    const std::string EPSVEL = "EPSVEL " + message_number(s.EPSVEL) + " of their mean";
+    if (!std::isfinite(r.first) || !std::isfinite(r.second))
+        return stages + "are " + value_text(r.first, " m/s2") + " and " +
+               value_text(r.second, " m/s2") + ", which cannot be compared within " + EPSVEL;
+    return stages + message_number(r.first) + " and " + message_number(r.second) +
+           " m/s2 differ by more than " + EPSVEL;
+}
+
 // What a rejecting test found, and the setting that governs it; empty when the
 // rejecting phase recorded no test.
 std::string rejection_reason(const State &s, const Rejection &r) {
@@ -75,20 +104,14 @@ std::string rejection_reason(const State &s, const Rejection &r) {
     case RejectionTest::solve_failed:
         return broke_off(s, what, r.count);
     case RejectionTest::correction_failed:
-        return "the largest relative mass imbalance BALM " + message_number(r.first) +
-               " was above BALMAX " + message_number(s.BALMAX) + " and " +
-               broke_off(s, what, r.count);
+        return imbalance(s, r.first, "was above") + " and " + broke_off(s, what, r.count);
     case RejectionTest::sweeps:
         return "the " + what + " solve needed " + std::to_string(r.count) +
                " sweeps, more than ITRMAX " + std::to_string(s.ITRMAX);
     case RejectionTest::velocity_stages:
-        return "the two velocity stages of junction " + std::to_string(r.junction) +
-               " disagree: their accelerations " + message_number(r.first) + " and " +
-               message_number(r.second) + " m/s2 differ by more than EPSVEL " +
-               message_number(s.EPSVEL) + " of their mean";
+        return velocity_stages(s, r);
     case RejectionTest::imbalance:
-        return "the largest relative mass imbalance BALM " + message_number(r.first) +
-               " stayed above BALMAX " + message_number(s.BALMAX);
+        return imbalance(s, r.first, "stayed above");
     case RejectionTest::substeps:
         return "the " + what + " needed more than " + std::to_string(r.count) +
                " sub-steps: the inflow into a box is not below its outflow plus its volume over "
@@ -115,14 +138,14 @@ std::string rejections_message(const State &s, int rejected, const RejectedAttem
     };
     std::string message = "time step rejected " + std::to_string(rejected) +
                           " times in a row at model time " +
-                          message_number(s.TIME - static_cast<double>(s.DT)) + " s: step length " +
-                          message_number(last.length) + " s, last rejected by " + described(last);
+                          value_text(s.TIME - static_cast<double>(s.DT), " s") + ": step length " +
+                          value_text(last.length, " s") + ", last rejected by " + described(last);
     const bool same_test = std::string_view(first.by) == last.by &&
                            first.test.test == last.test.test &&
                            std::string_view(first.test.what) == last.test.what;
     if (!same_test)
-        message += "; the first attempt, of " + message_number(first.length) +
-                   " s, was rejected by " + described(first);
+        message += "; the first attempt, of " + value_text(first.length, " s") +
+                   ", was rejected by " + described(first);
     return message;
 }
 

@@ -243,6 +243,7 @@ TEST(StepLoop, StopsAfterOneHundredRejectedAttemptsOfAStep) {
 // attempt of the step when that was another one.
 TEST(StepLoop, ARunStoppedByRejectionsSaysWhy) {
     using T = RejectionTest;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         Rejection first, last; // recorded by the first and by every later attempt
         std::vector<std::string> says;
@@ -285,6 +286,20 @@ TEST(StepLoop, ARunStoppedByRejectionsSaysWhy) {
           "imbalance BALM 0.25 stayed above BALMAX 0"},
          true},
         {{}, {}, {"last rejected by PVEL"}, false}, // a phase that records no test
+        // A value that is not a number meets no limit and is compared with none.
+        {{T::imbalance, "", 0, 0, nan},
+         {T::correction_failed, "pressure correction", 1, 0, nan},
+         {"last rejected by PVEL: the largest relative mass imbalance BALM is not a number, so "
+          "it does not meet BALMAX 0 and the pressure correction solve broke off in sweep 1",
+          "; the first attempt, of 1 s, was rejected by PVEL: the largest relative mass "
+          "imbalance BALM is not a number, so it does not meet BALMAX 0"},
+         true},
+        {{T::velocity_stages, "", 0, 3, nan, -1.0f},
+         {T::velocity_stages, "", 0, 3, 2.0f, nan},
+         {"last rejected by PVEL: the two velocity stages of junction 3 disagree: their "
+          "accelerations are 2 m/s2 and not a number, which cannot be compared within EPSVEL "
+          "0.5 of their mean"},
+         false},
     };
     for (const Case &c : cases) {
         auto s = model(1.0f);
@@ -312,6 +327,7 @@ TEST(StepLoop, ARunStoppedByRejectionsSaysWhy) {
                 EXPECT_NE(m.find(part), std::string::npos) << part << "\n" << m;
             EXPECT_EQ(m.find("the first attempt") != std::string::npos, c.names_first) << m;
             EXPECT_EQ(m.back() != ':' && m.back() != ' ', true) << m;
+            EXPECT_EQ(m.find("nan"), std::string::npos) << m;
         }
     }
 }

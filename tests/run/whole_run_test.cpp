@@ -519,6 +519,7 @@ TEST_F(WholeRun, ASettingNoStepCanMeetStopsTheRunNamingIt) {
             EXPECT_EQ(f.status, 2);
             EXPECT_NE(m.find("rejected 100 times in a row"), std::string::npos) << m;
             EXPECT_NE(m.find(c.says), std::string::npos) << m;
+            EXPECT_EQ(m.find("nan"), std::string::npos) << m; // said to be "not a number"
         }
         fs::remove(model);
     }
