@@ -89,9 +89,8 @@ struct Range {
     }
     // Every temperature.
     static Range all() {
-        Range r;
-        std::swap(r.low, r.high);
-        return r;
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        return {-inf, inf};
     }
     // A temperature known to within `error` may lie in the range.
     bool holds(double t, double error) const { return t + error >= low && t - error <= high; }
@@ -228,7 +227,9 @@ std::string box(I4 i) {
 
 // Each check reports its first failure only and returns: one fault fails many records.
 
-// The mole fractions of the gases of a box add up to one.
+// The mole fractions of the gases of a box add up to one. They are formed with the
+// molar mass of the start of the step, which moves far less over a step than the last
+// printed digit.
 void expect_fractions_add_up_to_one(const Histories &h, I4 NBOX) {
     const std::size_t records = h["C_v.out"].records.size();
     for (std::size_t k = 0; k < records; ++k)

@@ -31,7 +31,7 @@ inline bool read_printed(const std::string &field, Printed &p) {
     while (end < field.size() && field[end] >= '0' && field[end] <= '9')
         ++end;
     const int digits = static_cast<int>(end - point - 1);
-    std::size_t exponent_at = end < field.size() && field[end] == 'E' ? end + 1 : end;
+    const std::size_t exponent_at = end < field.size() && field[end] == 'E' ? end + 1 : end;
     if (digits == 0 || exponent_at >= field.size())
         return false;
     char *stop = nullptr;
