@@ -38,7 +38,8 @@ inline bool read_printed(const std::string &field, Printed &p) {
     const long exponent = std::strtol(field.c_str() + exponent_at, &stop, 10);
     if (*stop != '\0' || stop == field.c_str() + exponent_at)
         return false;
-    const double mantissa = std::strtod(field.substr(0, end).c_str(), &stop);
+    const std::string mantissa_text = field.substr(0, end);
+    const double mantissa = std::strtod(mantissa_text.c_str(), &stop);
     if (*stop != '\0')
         return false;
     const double unit = std::pow(10.0, static_cast<double>(exponent - digits));
