@@ -67,7 +67,7 @@ std::string broke_off(const State &s, const std::string &what, I4 sweeps) {
 
 // A value with its unit, or "not a number": such a value meets no limit and cannot be
 // compared with one.
-std::string value_text(double v, const char *unit = "") {
+std::string value_text(double v, const char *unit) {
     return std::isnan(v) ? "not a number" : message_number(v) + unit;
 }
 

@@ -13,6 +13,7 @@
 
 namespace koral {
 
+using testing_support::GASES;
 using testing_support::read_lines;
 using testing_support::write_text;
 namespace fs = std::filesystem;
@@ -274,7 +275,6 @@ TEST_F(Boxout, ConcentrationsAreFormedInSinglePrecisionProductFirst) {
 TEST_F(Boxout, NobleGasFilesFollowTheirDensitiesAndSources) {
     // Box 1 holds some of each noble gas, box 3 xenon besides its vapour; AMJU is the
     // molar mass of all seven gases.
-    const float M[7] = {0.018f, 0.032f, 0.028f, 0.002f, 0.039948f, 0.083798f, 0.131293f};
     auto compose = [&](I4 i, std::array<float, 7> ro) {
         s->ROV(i) = ro[0];
         s->ROO2(i) = ro[1];
@@ -286,7 +286,7 @@ TEST_F(Boxout, NobleGasFilesFollowTheirDensitiesAndSources) {
         float rogas = 0.0f, moles = 0.0f;
         for (int g = 0; g < 7; ++g) {
             rogas += ro[g];
-            moles += ro[g] / M[g];
+            moles += ro[g] / GASES[g].M;
         }
         s->ROGAS(i) = rogas;
         s->AMJU(i) = rogas / moles;
@@ -320,19 +320,17 @@ TEST_F(Boxout, NobleGasFilesFollowTheirDensitiesAndSources) {
     EXPECT_EQ(values(second_line("M_sour_RIG.out")),
               (V{" 0.4000E+01", " 0.5000E+01", " 0.6000E+01"}));
     // Mole fractions: each gas's share of the moles, and the seven add up to one.
-    const char *fraction_files[7] = {"C_v.out",  "C_O2.out", "C_N2.out", "C_H2.out",
-                                     "C_Ar.out", "C_Kr.out", "C_Xe.out"};
     for (I4 i : {1, 3}) {
         const float ro[7] = {s->ROV(i),   s->ROO2(i), s->ROAR(i), s->ROH2(i),
                              s->ROARG(i), s->ROKR(i), s->ROXE(i)};
         double moles = 0.0;
         for (int g = 0; g < 7; ++g)
-            moles += ro[g] / M[g];
+            moles += ro[g] / GASES[g].M;
         double sum = 0.0;
         for (int g = 0; g < 7; ++g) {
-            const float c = number(values(second_line(fraction_files[g]))[i - 1]);
-            const double expected = ro[g] / M[g] / moles; // to the four digits written
-            EXPECT_NEAR(c, expected, 5e-4 * expected) << fraction_files[g] << " box " << i;
+            const float c = number(values(second_line(GASES[g].fraction))[i - 1]);
+            const double expected = ro[g] / GASES[g].M / moles; // to the four digits written
+            EXPECT_NEAR(c, expected, 5e-4 * expected) << GASES[g].fraction << " box " << i;
             sum += c;
         }
         EXPECT_NEAR(sum, 1.0, 5e-4) << "box " << i;

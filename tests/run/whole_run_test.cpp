@@ -150,24 +150,11 @@ struct ModelRun {
     }
 };
 
+using testing_support::Gas;
+using testing_support::GASES;
 using testing_support::History;
 using testing_support::Printed;
 
-// The gases of a box with their molar masses [kg/mol], and the histories of their partial
-// density [kg/m3], mass [kg] and mole fraction.
-struct Gas {
-    float M;
-    const char *density, *mass, *fraction;
-};
-constexpr Gas GASES[] = {
-    {0.018f, "Ro_v.out", "Vapour_m.out", "C_v.out"},
-    {0.032f, "Ro_O2.out", "O2_m.out", "C_O2.out"},
-    {0.028f, "Ro_N2.out", "N2_m.out", "C_N2.out"},
-    {0.002f, "Ro_H2.out", "H2_m.out", "C_H2.out"},
-    {0.039948f, "Ro_Ar.out", "Ar_m.out", "C_Ar.out"},
-    {0.083798f, "Ro_Kr.out", "Kr_m.out", "C_Kr.out"},
-    {0.131293f, "Ro_Xe.out", "Xe_m.out", "C_Xe.out"},
-};
 // The airborne dust: density and mass of each component.
 constexpr const char *DUST[][2] = {{"Ro_dust_Cs.out", "M_Cs_vol.out"},
                                    {"Ro_dust_Sr.out", "M_Sr_vol.out"},

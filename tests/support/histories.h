@@ -21,6 +21,22 @@ struct Printed {
     double half_unit = 0.0;
 };
 
+// The gases of a box with their molar masses [kg/mol], and the histories of their partial
+// density [kg/m3], mass [kg] and mole fraction.
+struct Gas {
+    float M;
+    const char *density, *mass, *fraction;
+};
+inline constexpr Gas GASES[] = {
+    {0.018f, "Ro_v.out", "Vapour_m.out", "C_v.out"},
+    {0.032f, "Ro_O2.out", "O2_m.out", "C_O2.out"},
+    {0.028f, "Ro_N2.out", "N2_m.out", "C_N2.out"},
+    {0.002f, "Ro_H2.out", "H2_m.out", "C_H2.out"},
+    {0.039948f, "Ro_Ar.out", "Ar_m.out", "C_Ar.out"},
+    {0.083798f, "Ro_Kr.out", "Kr_m.out", "C_Kr.out"},
+    {0.131293f, "Ro_Xe.out", "Xe_m.out", "C_Xe.out"},
+};
+
 // Reads an exponential field (0.1234E+05, -0.1234E-01, 0.1234-100, 0.12345E+01); false
 // when it is no number.
 inline bool read_printed(const std::string &field, Printed &p) {
